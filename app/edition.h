@@ -1,0 +1,123 @@
+// The texts and values that differ between the three Zentaro programs. Each program is
+// built with exactly one of these tables; nothing is chosen at run time.
+//
+// All texts are UTF-8. Trailing blanks belong to a text and must be kept.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+namespace zentaro {
+
+struct SpinLimits {
+    int min;
+    int max;
+};
+
+// The caption of one control, keyed by the control's object name.
+struct ControlCaption {
+    const char* control;
+    const char* text;
+};
+
+// Values of the program's version block (Windows resource and --version).
+struct VersionInfo {
+    int fixed[4];              // file and product version numbers
+    const char* companyName;   // "CompanyName"
+    const char* productName;   // "ProductName"
+    const char* fileVersion;   // "FileVersion"
+    const char* productVersion; // "ProductVersion"
+    const char* infor;         // "infor"
+};
+
+// Texts that the program's code writes: information-list lines, message boxes and
+// dialog titles.
+struct ProgramTexts {
+    const char* programmingStarted;   // "Rozpoczęcie programowania."
+    const char* firstProgress;        // "postęp: "
+    const char* progress;             // "Postęp: "
+    const char* programmingCompleted; // "Programowanie zakończone pomyślnie."
+    const char* moduleSilent;         // "Brak oprowiedzi z modułu."
+    const char* readingCompleted;     // "zaladowane ustawienia z eprom"
+    const char* userNumbersTooShort;  // "numery użytkowników muszą mieć przynajmniej 3 znaki"
+    const char* warningCaption;       // "Uwaga"
+    const char* pinTooShort;          // "Kod pin musi mieć 4 znaki."
+    const char* outputCodeTooShort;   // "Sms sterujący musi mieć formę dwóch znaków"
+
+    // Reaction dialog
+    const char* reactionTitleInput;    // "konfig wejscia " + input
+    const char* reactionTitleReaction; // " reakcji " + reaction
+    const char* reactionTitleSabotage; // "wejście sabotażowe reakcja " + reaction
+    const char* reactionTitleBlocking; // "wejście blokujące reakcja " + reaction
+    const char* reactionBit0Input;     // bit-0 box of an input
+    const char* reactionBit1;          // "załącz alarm akustyczny"
+    const char* reactionBit2;          // "załącz alarm świetlny"
+
+    // Notification dialog
+    const char* notifyTitleInput;    // "Reakcje Wejscie:" + input
+    const char* notifyTitleReaction; // " Reakcja:" + reaction
+    const char* notifyTitleSpecial;  // "Reakcja " + reaction, then one of the four below
+    const char* notifyTitleSabotage; // " Wejścia sabotażowego"
+    const char* notifyTitleBlocking; // " Wejścia blokującego"
+    const char* notifyTitleOutput1;  // " wyjścia 1"
+    const char* notifyTitleOutput2;  // " wyjścia 2"
+    const char* notifyUserPrefix;    // "Użytkownik " + user number, for a user without a name
+};
+
+struct Edition {
+    const char* id;          // "pl", "en" or "g3"
+    const char* programName; // "zentaro_pl", ...
+
+    // Main window caption as designed, and whether " testowa wersja" is appended when shown.
+    const char* windowCaption;
+    bool appendsTestSuffix;
+    const char* captionSuffix;
+
+    // About box
+    const char* aboutCaption;
+    const char* aboutProductName;
+    const char* aboutVersion;
+    const char* aboutMaker;
+    const char* webAddress;
+
+    // Support mail link: "mailto:" + supportAddress + "?subject=" + mailSubject + mailSubjectTail
+    const char* supportAddress;
+    const char* mailSubject;
+    const char* mailSubjectTail;
+
+    // The three spin edits whose limits differ; SEInNONCSTAT18 starts at its minimum.
+    SpinLimits callingTimer;   // SEcallingTimer
+    SpinLimits callTimer;      // SECALL_TIMER
+    SpinLimits smsConfirmWait; // SEInNONCSTAT18
+
+    bool hasRefreshButton; // Bodswierz
+
+    // Captions of the window's, the menu's and the dialogs' controls, by object name.
+    std::span<const ControlCaption> captions;
+
+    // Captions repeated along the rows of the input tabs.
+    const char* inputRowLabelPrefix; // "Wejscie " + n (+ suffix)
+    const char* inputRowLabelSuffix; // "" or " (-)"
+    const char* reactionOnButton;    // BB_ConfigNumerWe{n}Re1
+    const char* reactionOffButton;   // BB_ConfigNumerWe{n}Re2
+    const char* notifyOnButton;      // BBConfigWorkWe{n}Re1
+    const char* notifyOffButton;     // BBConfigWorkWe{n}Re2
+
+    ProgramTexts texts;
+    VersionInfo version;
+
+    // The caption of a control, or nullptr when the table has none.
+    const char* caption(std::string_view control) const {
+        for (const ControlCaption& c : captions)
+            if (control == c.control)
+                return c.text;
+        return nullptr;
+    }
+};
+
+const Edition& editionPl();
+const Edition& editionEn();
+const Edition& editionG3();
+
+} // namespace zentaro

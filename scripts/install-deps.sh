@@ -1,0 +1,14 @@
+#!/bin/sh
+# Installs what building, running and testing Zentaro needs on Debian 12.
+set -e
+SUDO=""
+if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
+PKGS="cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev zlib1g-dev"
+missing=""
+for p in $PKGS; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+    $SUDO apt-get update
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends $missing
+fi
