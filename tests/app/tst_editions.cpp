@@ -1,0 +1,193 @@
+// The three edition tables side by side: what must agree between them and what must differ.
+#include "app/edition.h"
+
+#include <QSet>
+#include <QString>
+#include <QtTest>
+
+using namespace zentaro;
+
+Q_DECLARE_METATYPE(const zentaro::Edition*)
+
+namespace {
+
+using TextField = const char* ProgramTexts::*;
+
+struct TextRow {
+    const char* name;
+    TextField field;
+    bool englishKeepsPolish; // the warning boxes stay Polish in the English program
+};
+
+const TextRow kTextRows[] = {
+    {"programmingStarted", &ProgramTexts::programmingStarted, false},
+    {"firstProgress", &ProgramTexts::firstProgress, false},
+    {"progress", &ProgramTexts::progress, false},
+    {"programmingCompleted", &ProgramTexts::programmingCompleted, false},
+    {"moduleSilent", &ProgramTexts::moduleSilent, false},
+    {"readingCompleted", &ProgramTexts::readingCompleted, false},
+    {"userNumbersTooShort", &ProgramTexts::userNumbersTooShort, true},
+    {"warningCaption", &ProgramTexts::warningCaption, true},
+    {"pinTooShort", &ProgramTexts::pinTooShort, true},
+    {"outputCodeTooShort", &ProgramTexts::outputCodeTooShort, true},
+    {"reactionTitleInput", &ProgramTexts::reactionTitleInput, false},
+    {"reactionTitleReaction", &ProgramTexts::reactionTitleReaction, false},
+    {"reactionTitleSabotage", &ProgramTexts::reactionTitleSabotage, false},
+    {"reactionTitleBlocking", &ProgramTexts::reactionTitleBlocking, false},
+    {"reactionBit0Input", &ProgramTexts::reactionBit0Input, false},
+    {"reactionBit1", &ProgramTexts::reactionBit1, false},
+    {"reactionBit2", &ProgramTexts::reactionBit2, false},
+    {"notifyTitleInput", &ProgramTexts::notifyTitleInput, false},
+    {"notifyTitleReaction", &ProgramTexts::notifyTitleReaction, false},
+    {"notifyTitleSpecial", &ProgramTexts::notifyTitleSpecial, false},
+    {"notifyTitleSabotage", &ProgramTexts::notifyTitleSabotage, false},
+    {"notifyTitleBlocking", &ProgramTexts::notifyTitleBlocking, false},
+    {"notifyTitleOutput1", &ProgramTexts::notifyTitleOutput1, false},
+    {"notifyTitleOutput2", &ProgramTexts::notifyTitleOutput2, false},
+    {"notifyUserPrefix", &ProgramTexts::notifyUserPrefix, false},
+};
+
+// A text added to ProgramTexts must be added to the rows above as well.
+static_assert(sizeof(ProgramTexts) == std::size(kTextRows) * sizeof(const char*));
+
+QString text(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+QSet<QString> controlNames(const Edition& e) {
+    QSet<QString> names;
+    for (const ControlCaption& c : e.captions)
+        names.insert(text(c.control));
+    return names;
+}
+
+void addEditionRows() {
+    QTest::addColumn<const Edition*>("edition");
+    QTest::newRow("pl") << &editionPl();
+    QTest::newRow("en") << &editionEn();
+    QTest::newRow("g3") << &editionG3();
+}
+
+} // namespace
+
+class TestEditions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void programTexts_data() {
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < int(std::size(kTextRows)); ++i)
+            QTest::newRow(kTextRows[i].name) << i;
+    }
+
+    // The English texts are padded to the Polish length: the information list and the
+    // dialog titles keep their widths in every program.
+    void programTexts() {
+        QFETCH(int, row);
+        const TextRow& r = kTextRows[row];
+        const QString pl = text(editionPl().texts.*r.field);
+        const QString en = text(editionEn().texts.*r.field);
+        const QString g3 = text(editionG3().texts.*r.field);
+        QVERIFY(!pl.isEmpty());
+        QCOMPARE(en.size(), pl.size());
+        QCOMPARE(g3, pl);
+        if (r.englishKeepsPolish)
+            QCOMPARE(en, pl);
+        else
+            QVERIFY2(en != pl, qPrintable(en));
+    }
+
+    void paddedEnglishTexts() {
+        const ProgramTexts& en = editionEn().texts;
+        QCOMPARE(text(en.programmingStarted), QStringLiteral("Programming started.      "));
+        QCOMPARE(text(en.reactionTitleInput) + "3" + text(en.reactionTitleReaction) + "1",
+                 QStringLiteral("config input:  3 reaction1"));
+        QCOMPARE(text(en.notifyTitleSpecial) + "2" + text(en.notifyTitleOutput1),
+                 QStringLiteral("reaction2 output  1"));
+    }
+
+    void captions_data() { addEditionRows(); }
+
+    // Every control the Polish window captions has a caption in each program, and no table
+    // names a control the Polish one does not know (a misspelt name would go unused).
+    void captions() {
+        QFETCH(const Edition*, edition);
+        const QSet<QString> pl = controlNames(editionPl());
+        QSet<QString> names;
+        for (const ControlCaption& c : edition->captions) {
+            QVERIFY2(c.text != nullptr, c.control);
+            QVERIFY2(!names.contains(text(c.control)), c.control);
+            names.insert(text(c.control));
+        }
+        const QSet<QString> missing = pl - names;
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringList(missing.values()).join(' ')));
+        QSet<QString> extra = names - pl;
+        if (edition->hasRefreshButton)
+            QVERIFY(extra.remove(QStringLiteral("Bodswierz")));
+        QVERIFY2(extra.isEmpty(), qPrintable(QStringList(extra.values()).join(' ')));
+        QCOMPARE(edition->caption("Bodswierz") != nullptr, edition->hasRefreshButton);
+    }
+
+    void limits_data() {
+        QTest::addColumn<const Edition*>("edition");
+        QTest::addColumn<int>("callingMin");
+        QTest::addColumn<int>("callMin");
+        QTest::addColumn<int>("confirmMin");
+        QTest::newRow("pl") << &editionPl() << 10 << 1 << 10;
+        QTest::newRow("en") << &editionEn() << 1 << 10 << 10;
+        QTest::newRow("g3") << &editionG3() << 10 << 1 << 20;
+    }
+
+    void limits() {
+        QFETCH(const Edition*, edition);
+        QFETCH(int, callingMin);
+        QFETCH(int, callMin);
+        QFETCH(int, confirmMin);
+        QCOMPARE(edition->callingTimer.min, callingMin);
+        QCOMPARE(edition->callingTimer.max, 240);
+        QCOMPARE(edition->callTimer.min, callMin);
+        QCOMPARE(edition->callTimer.max, 255);
+        QCOMPARE(edition->smsConfirmWait.min, confirmMin);
+        QCOMPARE(edition->smsConfirmWait.max, 255);
+    }
+
+    void frame_data() {
+        QTest::addColumn<const Edition*>("edition");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("shownCaption");
+        QTest::addColumn<QString>("subjectTail");
+        QTest::newRow("pl") << &editionPl() << "zentaro_pl"
+                            << "Zentaro v 1.1 testowa wersja"
+                            << "";
+        QTest::newRow("en") << &editionEn() << "zentaro_en"
+                            << "Zentaro SIMCOM R7, R8, KM2 (ENG)"
+                            << "";
+        QTest::newRow("g3") << &editionG3() << "zentaro_g3"
+                            << "Zentaro SIMCOM v3.0 - KM2 R7 R8 testowa wersja"
+                            << "      ";
+    }
+
+    void frame() {
+        QFETCH(const Edition*, edition);
+        QFETCH(QString, program);
+        QFETCH(QString, shownCaption);
+        QFETCH(QString, subjectTail);
+        QCOMPARE(text(edition->programName), program);
+        QString shown = text(edition->windowCaption);
+        if (edition->appendsTestSuffix)
+            shown += text(edition->captionSuffix);
+        QCOMPARE(shown, shownCaption);
+        QCOMPARE(text(edition->mailSubject), QStringLiteral("Uwagi do programu Zentaro"));
+        QCOMPARE(text(edition->mailSubjectTail), subjectTail);
+        QVERIFY(QByteArray(edition->supportAddress).contains('@'));
+    }
+
+    // The first-generation programs share one support address, the USB program has its own.
+    void supportAddresses() {
+        QCOMPARE(text(editionEn().supportAddress), text(editionPl().supportAddress));
+        QVERIFY(text(editionG3().supportAddress) != text(editionPl().supportAddress));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEditions)
+#include "tst_editions.moc"
