@@ -63,6 +63,12 @@ struct ProgramTexts {
     const char* notifyTitleOutput1;  // " wyjścia 1"
     const char* notifyTitleOutput2;  // " wyjścia 2"
     const char* notifyUserPrefix;    // "Użytkownik " + user number, for a user without a name
+    const char* notifySmsColumn;     // "SMS" (column heading)
+    const char* notifyClipColumn;    // "CLIP" (column heading)
+
+    // Buttons of both dialogs
+    const char* dialogOk;     // "OK"
+    const char* dialogCancel; // "Anuluj" in every edition
 };
 
 struct Edition {
