@@ -192,6 +192,10 @@ const Edition kEdition = {
             .notifyTitleOutput1 = " output  1",
             .notifyTitleOutput2 = " output  2",
             .notifyUserPrefix = "User       ",
+            .notifySmsColumn = "SMS",
+            .notifyClipColumn = "CLIP",
+            .dialogOk = "OK",
+            .dialogCancel = "Anuluj",
         },
     .version =
         {

@@ -193,6 +193,10 @@ const Edition kEdition = {
             .notifyTitleOutput1 = " wyjścia 1",
             .notifyTitleOutput2 = " wyjścia 2",
             .notifyUserPrefix = "Użytkownik ",
+            .notifySmsColumn = "SMS",
+            .notifyClipColumn = "CLIP",
+            .dialogOk = "OK",
+            .dialogCancel = "Anuluj",
         },
     .version =
         {

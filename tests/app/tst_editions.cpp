@@ -45,6 +45,10 @@ const TextRow kTextRows[] = {
     {"notifyTitleOutput1", &ProgramTexts::notifyTitleOutput1, false},
     {"notifyTitleOutput2", &ProgramTexts::notifyTitleOutput2, false},
     {"notifyUserPrefix", &ProgramTexts::notifyUserPrefix, false},
+    {"notifySmsColumn", &ProgramTexts::notifySmsColumn, true},
+    {"notifyClipColumn", &ProgramTexts::notifyClipColumn, true},
+    {"dialogOk", &ProgramTexts::dialogOk, true},
+    {"dialogCancel", &ProgramTexts::dialogCancel, true},
 };
 
 // A text added to ProgramTexts must be added to the rows above as well.
