@@ -23,12 +23,12 @@ struct ControlCaption {
 
 // Values of the program's version block (Windows resource and --version).
 struct VersionInfo {
-    int fixed[4];              // file and product version numbers
-    const char* companyName;   // "CompanyName"
-    const char* productName;   // "ProductName"
-    const char* fileVersion;   // "FileVersion"
+    int fixed[4];               // file and product version numbers
+    const char* companyName;    // "CompanyName"
+    const char* productName;    // "ProductName"
+    const char* fileVersion;    // "FileVersion"
     const char* productVersion; // "ProductVersion"
-    const char* infor;         // "infor"
+    const char* infor;          // "infor"
 };
 
 // Texts that the program's code writes: information-list lines, message boxes and

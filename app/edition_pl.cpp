@@ -208,6 +208,8 @@ const Edition kEdition = {
 
 } // namespace
 
-const Edition& editionPl() { return kEdition; }
+const Edition& editionPl() {
+    return kEdition;
+}
 
 } // namespace zentaro

@@ -1,0 +1,56 @@
+// Program entry. The edition is fixed by the build: ZENTARO_EDITION names the function that
+// returns this program's edition table (editionPl, editionEn or editionG3).
+#include "app/edition.h"
+#include "app/program_icon.h"
+#include "app/shell.h"
+#include "editor/main_window.h"
+#include "editor/services.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <exception>
+
+#ifndef ZENTARO_EDITION
+#error "ZENTARO_EDITION must name the edition function, e.g. editionPl"
+#endif
+
+namespace {
+
+// Last line of defence: an error that escapes an event handler not guarded by the window
+// itself is shown in the standard error box, and the program goes on.
+class Application : public QApplication {
+public:
+    Application(int& argc, char** argv, zentaro::Services& services)
+        : QApplication(argc, argv), services_(services) {}
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            services_.error(activeWindow(), QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            services_.error(activeWindow(), QStringLiteral("Unknown error"));
+        }
+        return false;
+    }
+
+private:
+    zentaro::Services& services_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    zentaro::Services services;
+    Application app(argc, argv, services);
+    const zentaro::Edition& edition = zentaro::ZENTARO_EDITION();
+    app.setWindowIcon(zentaro::programIcon());
+
+    zentaro::Shell shell(edition, services);
+    const QStringList args = QApplication::arguments();
+    shell.GlownaF->show();
+    if (args.size() > 1)
+        shell.GlownaF->guarded([&] { shell.GlownaF->OpenCommandLineFile(args.at(1)); });
+    return QApplication::exec();
+}

@@ -1,0 +1,205 @@
+// The main window: settings editor, device link and information list.
+//
+// Every control carries its design name as object name; handlers are reached through those
+// names (see widgets.h, findControl). The handlers keep their design names too, so that the
+// window's wiring reads like its design. They are split over several files by subject:
+//   main_window.cpp      construction, layout, wiring, start-up, frame and menu
+//   record_transfer.cpp  the load and store steps between controls and the settings record
+//   field_rules.cpp      key filters, exit checks, SMS-centre presets, option interlocks
+//   link_handlers.cpp    port list, programming and reading exchanges
+//   dialog_openers.cpp   the buttons that open the reaction and notification dialogs
+//   file_commands.cpp    saving and opening settings files
+#pragma once
+
+#include <QByteArray>
+#include <QChar>
+#include <QMainWindow>
+#include <QString>
+
+#include <cstdint>
+#include <exception>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QDialog;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QStatusBar;
+class QTabWidget;
+class QWidget;
+
+namespace zentaro {
+
+struct Edition;
+class Services;
+class ComboBox;
+class Edit;
+class WindowTimer;
+
+class TGlownaF : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds the window and runs FormCreate. `services` must outlive the window.
+    TGlownaF(const Edition& edition, Services& services, QWidget* parent = nullptr);
+    ~TGlownaF() override;
+
+    const Edition& edition() const { return edition_; }
+    Services& services() const { return services_; }
+
+    // The forms created after the main window, reached by the menu and the dialog openers.
+    // Set once by the application shell; null in tests that do not need them.
+    void attachForms(QDialog* reactionDialog, QDialog* notificationDialog, QDialog* aboutBox);
+    QDialog* FconfigNumberWeRe = nullptr; // reaction dialog (TFconfigNumberWeRe)
+    QDialog* FConfigWorkWeRe = nullptr;   // notification dialog (TFConfigWorkWeRe)
+    QDialog* AboutBox = nullptr;
+
+    // Runs `f` as an event handler: an error escaping it is shown in the standard error box
+    // with its own message and goes no further.
+    template <typename F> void guarded(F&& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            showError(QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            showError(QStringLiteral("Unknown error"));
+        }
+    }
+    void showError(const QString& text);
+
+    // The text of a control or menu entry from the edition's captions table.
+    QString caption(const char* controlName) const;
+
+    // ---- Frame and menu -------------------------------------------------------------------
+    void FormCreate();
+    void FormShow();
+    // Deletes the oldest line of ListBox1 when it holds 7 or more; call before every append.
+    void TrimInfoList();
+    // TrimInfoList, then appends `line` as the newest line.
+    void AddInfoLine(const QString& line);
+    void Wyjscie1Click(QObject* Sender = nullptr);
+    void InfoClick(QObject* Sender = nullptr);
+    void Kotaktzdziaemtechnicznym1Click(QObject* Sender = nullptr);
+
+    // ---- Record-control transfer (record_transfer.cpp) -----------------------------------
+    void LoadSmsTexts();
+    void LoadReactionTimes();
+    void LoadBlockTimes();
+    void LoadUserNumbers();
+    void LoadOutputs();
+    void LoadOptions();
+    void LoadUserNotes();
+    void StoreSmsTexts();
+    void StoreReactionTimes();
+    void StoreBlockTimes();
+    void StoreUserNumbers();
+    void StoreOutputs();
+    void StoreOptions();
+    void StoreUserNotes();
+
+    // ---- Field rules (field_rules.cpp) ------------------------------------------------------
+    void EPinKeyPress(QObject* Sender, QChar& Key);
+    void Enruser1KeyPress(QObject* Sender, QChar& Key);
+    // Returns the character to let through, or QChar(0) to swallow it. "$" as `plus` or
+    // `minus` forbids that sign.
+    static QChar FilterNumberKey(const QString& text, int caretPos, QChar key, QChar plus,
+                                 QChar minus);
+    void EPinExit(QObject* Sender);
+    void EZalWy1Exit(QObject* Sender);
+    void FillSmsCentrePresets();
+    void CBcentrumChange(QObject* Sender = nullptr);
+    void ChbClipVerif0Click(QObject* Sender = nullptr);
+    void ChbClipVerif1Click(QObject* Sender = nullptr);
+    void ChbClipVerif2Click(QObject* Sender = nullptr);
+    void ChbClipVerif3Click(QObject* Sender = nullptr);
+    void ChbClipVerif4Click(QObject* Sender = nullptr);
+    void ChbClipVerif5Click(QObject* Sender = nullptr);
+    void ChBClipNotVerif0Click(QObject* Sender = nullptr);
+    void ChBClipNotVerif1Click(QObject* Sender = nullptr);
+    void ChBClipNotVerif2Click(QObject* Sender = nullptr);
+    void ChBClipNotVerif3Click(QObject* Sender = nullptr);
+    void ChBClipNotVerif4Click(QObject* Sender = nullptr);
+    void ChBClipNotVerif5Click(QObject* Sender = nullptr);
+    void ApplyClipExclusion(const QString& prefix, const QString& index, const QString& partner1,
+                            const QString& partner2);
+    void ChBFlags_0Click(QObject* Sender = nullptr);
+    void ChBFlags_1Click(QObject* Sender = nullptr);
+    void ChBFlags_2Click(QObject* Sender = nullptr);
+    void ChBFlags_3Click(QObject* Sender = nullptr);
+    void ChBFlags_4Click(QObject* Sender = nullptr);
+    void ChBFlags_5Click(QObject* Sender = nullptr);
+    bool UserNumbersValid();
+
+    // ---- Device link (link_handlers.cpp) -------------------------------------------------
+    // Start-up steps of the link, run by FormCreate in this order among the others.
+    void FillPortList();         // empty CBcom, list the serial ports, select the first
+    void CreateComPort();        // create ComPort2, closed
+    void ApplyPortSettings();    // speed and read time-outs of ComPort2
+    void CreatePacketSplitter(); // ComDataPacket2 bound to ComPort2, stop string "*1"
+    void ResetLinkState();       // exchange state idle, ReceivedBytes empty
+
+    void BodswierzClick(QObject* Sender = nullptr);
+    void BprogramujClick(QObject* Sender = nullptr);
+    void BBloadClick(QObject* Sender = nullptr);
+    void ComDataPacket2CustomStop(QObject* Sender, const QByteArray& Str, int& Pos);
+    void SendFrame(int& ImagePos, int N);
+    void Timer1Timer(QObject* Sender = nullptr);
+    void AddReceivedByte(std::uint8_t b);
+    void CopyReceivedToImage();
+
+    enum TProgramState { psIdle, psStarted, psSending, psFinishing };
+    enum TReadState { rsIdle, rsReading };
+    TProgramState ProgramState = psIdle;
+    TReadState ReadState = rsIdle;
+    int ImagePos = 0;
+    int FrameCount = 0;
+    int ProgressLineIndex = 0;
+    QString ProgressBar;
+    std::vector<std::uint8_t> ReceivedBytes;
+
+    // ---- Dialog openers (dialog_openers.cpp) ---------------------------------------------
+    void BB_ConfigNumerWe1Re1Click(QObject* Sender);
+    void BB_ConfigNumerSpecWe1Re1Click(QObject* Sender);
+    void BBConfigWorkWe1Re1Click(QObject* Sender);
+    void BBConfigWorkSpecWe1Re1Click(QObject* Sender);
+
+    // ---- Settings files (file_commands.cpp) ----------------------------------------------
+    void Button1Click(QObject* Sender = nullptr);  // "Zapisz jako ..."
+    void Button2Click(QObject* Sender = nullptr);  // "Odczytaj ..."
+    void OpenCommandLineFile(const QString& path); // a file named on the command line
+
+    // ---- Frame controls ------------------------------------------------------------------
+    QWidget* PageControl1 = nullptr;    // background of the top strip
+    QTabWidget* PageControl2 = nullptr; // the five tab pages
+    ComboBox* CBcom = nullptr;
+    QPushButton* Bprogramuj = nullptr;
+    QPushButton* BBload = nullptr;
+    QPushButton* Bodswierz = nullptr; // only in editions with a refresh button
+    QGroupBox* GroupBox1 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    WindowTimer* Timer1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildMenu();
+    void buildTopStrip(QWidget* central);
+    void buildTabBasic(QWidget* page);
+    void buildTabNumbers(QWidget* page);
+    void buildTabInputs(QWidget* page);
+    void buildTabSpecialInputs(QWidget* page);
+    void buildTabOutputs(QWidget* page);
+    void wireHandlers();
+
+    const Edition& edition_;
+    Services& services_;
+    bool shown_ = false;
+};
+
+} // namespace zentaro

@@ -1,0 +1,205 @@
+#include "editor/widgets.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+namespace zentaro {
+
+namespace {
+
+QObject* findIn(const QObject* parent, const QString& name) {
+    for (QObject* child : parent->children()) {
+        if (child->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return child;
+        if (QObject* found = findIn(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+bool isHelperName(const QString& name) {
+    return name.isEmpty() || name.startsWith("qt_");
+}
+
+int exitHookDepth = 0;
+
+} // namespace
+
+QObject* findControl(const QObject* root, const QString& name) {
+    if (root == nullptr)
+        return nullptr;
+    if (root->objectName().compare(name, Qt::CaseInsensitive) == 0)
+        return const_cast<QObject*>(root);
+    return findIn(root, name);
+}
+
+QWidget* parentControl(const QWidget* w) {
+    for (QWidget* p = w ? w->parentWidget() : nullptr; p != nullptr; p = p->parentWidget())
+        if (!isHelperName(p->objectName()))
+            return p;
+    return nullptr;
+}
+
+void setBusyCursor(bool busy) {
+    if (busy) {
+        if (QApplication::overrideCursor() == nullptr)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::changeOverrideCursor(Qt::WaitCursor);
+        return;
+    }
+    while (QApplication::overrideCursor() != nullptr)
+        QApplication::restoreOverrideCursor();
+}
+
+void focusBack(QWidget* w) {
+    if (w == nullptr)
+        return;
+    // Walk up and make each enclosing tab page the current one.
+    for (QWidget *child = w, *p = w->parentWidget(); p != nullptr;
+         child = p, p = p->parentWidget()) {
+        if (auto* stack = qobject_cast<QStackedWidget*>(p))
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                tabs->setCurrentWidget(child);
+    }
+    w->setFocus(Qt::OtherFocusReason);
+}
+
+ExitHookScope::ExitHookScope() {
+    ++exitHookDepth;
+}
+ExitHookScope::~ExitHookScope() {
+    --exitHookDepth;
+}
+bool ExitHookScope::active() {
+    return exitHookDepth > 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Edit::Edit(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        // For a user's change textEdited comes first, so `before_` still holds the text from
+        // before it there. The text is read afresh: the argument may be stale when the
+        // textEdited handler has just cut the text.
+        before_ = text();
+    });
+    connect(this, &QLineEdit::textEdited, this, &Edit::userEdited);
+}
+
+void Edit::setTypingLimit(int characters) {
+    limit_ = characters > 0 ? characters : 0;
+}
+
+void Edit::userEdited(const QString& text) {
+    if (limit_ == 0 || text.size() <= limit_ || text.size() <= before_.size())
+        return;
+    // The user added characters beyond the limit: keep as many of the new ones as fit. The
+    // added characters end at the cursor.
+    const qsizetype added = text.size() - before_.size();
+    const qsizetype room = qMax<qsizetype>(0, limit_ - before_.size());
+    const qsizetype drop = added - qMin(added, room);
+    const int cursor = cursorPosition();
+    QString kept = text;
+    kept.remove(cursor - drop, drop);
+    const QSignalBlocker block(this); // the result is still the user's edit, reported once
+    setText(kept);
+    setCursorPosition(int(cursor - drop));
+    before_ = kept;
+}
+
+void Edit::keyPressEvent(QKeyEvent* event) {
+    const QString typed = event->text();
+    const bool isChar =
+        typed.size() == 1 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (isChar && keyPress) {
+        QChar key = typed.at(0);
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            key = QChar(13);
+        keyPress(key);
+        if (key.isNull()) {
+            event->accept();
+            return;
+        }
+        if (key != typed.at(0) && key.unicode() >= 32) {
+            insert(QString(key));
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void Edit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return;
+    if (ExitHookScope::active())
+        return;
+    // Run the hook once the focus has arrived at its new place, so that a message box or a
+    // focus change made by the hook does not cut into the change still in progress.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const ExitHookScope scope;
+            emit exited();
+        },
+        Qt::QueuedConnection);
+}
+
+Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
+    setTabChangesFocus(true);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+SpinEdit::SpinEdit(int min, int max, int maxLength, QWidget* parent) : QSpinBox(parent) {
+    setRange(min, max);
+    setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    setAccelerated(true);
+    if (maxLength > 0)
+        lineEdit()->setMaxLength(maxLength); // holds numbers up to max, which always fit
+}
+
+int SpinEdit::readValue() const {
+    bool ok = false;
+    const int v = cleanText().trimmed().toInt(&ok);
+    if (!ok)
+        return minimum();
+    return qBound(minimum(), v, maximum());
+}
+
+void SpinEdit::focusOutEvent(QFocusEvent* event) {
+    const int v = readValue();
+    if (cleanText().trimmed() != QString::number(v))
+        setValue(v);
+    QSpinBox::focusOutEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    connect(this, &QComboBox::activated, this, &ComboBox::userChanged);
+    connect(lineEdit(), &QLineEdit::textEdited, this, &ComboBox::userChanged);
+}
+
+WindowTimer::WindowTimer(QObject* parent) : QTimer(parent) {
+    setTimerType(Qt::PreciseTimer);
+}
+
+void WindowTimer::setEnabled(bool on) {
+    if (!on)
+        stop();
+    else if (!isActive())
+        start();
+}
+
+} // namespace zentaro

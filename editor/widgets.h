@@ -1,0 +1,129 @@
+// Controls of the main window that behave the way the editor's rules expect, and the look-up
+// of a control by name.
+//
+// Check boxes are plain QCheckBox: their `toggled` signal fires on every change of the checked
+// state, by the user or by the program, and is the click event the rules are wired to.
+#pragma once
+
+#include <QChar>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+class QObject;
+class QWidget;
+
+namespace zentaro {
+
+// Finds the object named `name` among the descendants of `root` (root itself included),
+// ignoring letter case. Hidden and disabled controls are found like the others.
+QObject* findControl(const QObject* root, const QString& name);
+
+template <typename T> T* findControl(const QObject* root, const QString& name) {
+    return qobject_cast<T*>(findControl(root, name));
+}
+
+// The control that holds `w` on the form: its nearest named ancestor, skipping the helper
+// widgets Qt puts in between (a scroll area's viewport and content widget, a tab widget's
+// stack). For a button in ScrollBox1 this is ScrollBox1, for one on a tab page the page.
+QWidget* parentControl(const QWidget* w);
+
+// Sets the application-wide busy cursor on or off. The state is not counted: one call with
+// `false` resets it whatever came before.
+void setBusyCursor(bool busy);
+
+// Puts the focus back into `w`, first bringing forward every tab page that holds it.
+void focusBack(QWidget* w);
+
+// Guards the exit hooks of the edits: while one runs (and shows its message box or moves the
+// focus back), focus changes it causes do not start other exit hooks.
+class ExitHookScope {
+public:
+    ExitHookScope();
+    ~ExitHookScope();
+    ExitHookScope(const ExitHookScope&) = delete;
+    ExitHookScope& operator=(const ExitHookScope&) = delete;
+    static bool active();
+};
+
+// A single-line edit.
+// - The typing limit stops what the user types or pastes beyond that many characters, but,
+//   unlike QLineEdit::setMaxLength, leaves text set by the program as it is (0: no limit).
+// - `keyPress` sees every typed character before it reaches the text, Enter (13) included;
+//   setting the character to 0 swallows the key.
+// - `exited` is emitted when the user moves the focus away within the window, once the focus
+//   change has finished; not when another application or a message box takes the focus.
+class Edit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit Edit(QWidget* parent = nullptr);
+
+    void setTypingLimit(int characters);
+    int typingLimit() const { return limit_; }
+
+    std::function<void(QChar& key)> keyPress;
+
+signals:
+    void exited();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void userEdited(const QString& text);
+
+    int limit_ = 0;
+    QString before_; // the text before the user's last change
+};
+
+// A multi-line plain-text edit (memo).
+class Memo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit Memo(QWidget* parent = nullptr);
+};
+
+// An integer field with arrows. Values set by the program are brought into [min, max]; when
+// the user leaves it, a text that is not a number becomes the minimum and a number beyond the
+// limits the nearest limit. `readValue` gives the value the field stands for at any moment,
+// also while the user is still typing.
+class SpinEdit : public QSpinBox {
+    Q_OBJECT
+public:
+    SpinEdit(int min, int max, int maxLength, QWidget* parent = nullptr);
+
+    int readValue() const;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+};
+
+// An editable combo box whose `userChanged` signal fires when the user picks an item or edits
+// the text, never when the program sets the selection or the text.
+class ComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit ComboBox(QWidget* parent = nullptr);
+
+signals:
+    void userChanged();
+};
+
+// The window timer: `setEnabled(true)` starts it only when it is not running, so enabling a
+// running timer keeps its count; a restart needs setEnabled(false) first.
+class WindowTimer : public QTimer {
+    Q_OBJECT
+public:
+    explicit WindowTimer(QObject* parent = nullptr);
+
+    void setEnabled(bool on);
+    bool enabled() const { return isActive(); }
+};
+
+} // namespace zentaro

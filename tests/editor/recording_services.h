@@ -1,0 +1,32 @@
+// Services that record what the window asks of the desktop instead of showing it.
+#pragma once
+
+#include "editor/services.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+struct RecordingServices : zentaro::Services {
+    struct Box {
+        QString caption;
+        QString text;
+    };
+    QList<Box> warnings;
+    QStringList errors;
+    QList<QUrl> opened;
+    QStringList modalRuns; // object names of the dialogs run
+    std::function<int(QDialog&)> answerModal = [](QDialog&) { return int(QDialog::Rejected); };
+
+    void warning(QWidget*, const QString& caption, const QString& text) override {
+        warnings.append({caption, text});
+    }
+    void error(QWidget*, const QString& text) override { errors.append(text); }
+    int runModal(QDialog& dialog) override {
+        modalRuns.append(dialog.objectName());
+        return answerModal(dialog);
+    }
+    void openUrl(const QUrl& url) override { opened.append(url); }
+};

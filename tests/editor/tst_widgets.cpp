@@ -1,0 +1,250 @@
+// The control adapters of the main window, driven through real key and focus events.
+#include "editor/widgets.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+using namespace zentaro;
+
+class TestWidgets : public QObject {
+    Q_OBJECT
+private slots:
+    void findControlIgnoresCaseAndFindsHidden();
+    void parentControlSkipsQtHelpers();
+    void editLimitsTypingOnly_data();
+    void editLimitsTypingOnly();
+    void editLimitCutsPasteToRoom();
+    void editKeyPressHookCanSwallow();
+    void editExitHookRunsOncePerUserLeave();
+    void spinEditReadsAndClamps_data();
+    void spinEditReadsAndClamps();
+    void spinEditLeavingFixesText();
+    void comboSignalsOnlyUserChanges();
+    void timerEnableKeepsRunningCount();
+    void busyCursorIsNotStacked();
+};
+
+void TestWidgets::findControlIgnoresCaseAndFindsHidden() {
+    QWidget root;
+    root.setObjectName("Root");
+    auto* inner = new QWidget(&root);
+    auto* box = new QCheckBox(inner);
+    box->setObjectName("ChBClipNotVerif7");
+    box->setVisible(false);
+    QCOMPARE(findControl(&root, "chbclipnotverif7"), box);
+    QCOMPARE(findControl<QCheckBox>(&root, "CHBCLIPNOTVERIF7"), box);
+    QCOMPARE(findControl(&root, "root"), &root);
+    QCOMPARE(findControl(&root, "ChBClipNotVerif"), nullptr);
+    QCOMPARE(findControl<QWidget>(&root, "nothing"), nullptr);
+}
+
+void TestWidgets::parentControlSkipsQtHelpers() {
+    QWidget form;
+    form.setObjectName("TabSheet4");
+    auto* unnamed = new QWidget(&form);
+    auto* helper = new QWidget(unnamed);
+    helper->setObjectName("qt_scrollarea_viewport");
+    auto* button = new QWidget(helper);
+    QCOMPARE(parentControl(button), &form);
+    QCOMPARE(parentControl(&form), nullptr);
+}
+
+void TestWidgets::editLimitsTypingOnly_data() {
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("programText");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("typing stops at the limit") << 4 << ""
+                                               << "123456"
+                                               << "1234";
+    QTest::newRow("no limit") << 0 << ""
+                              << "123456"
+                              << "123456";
+    QTest::newRow("program text longer than the limit is kept") << 13 << "+48601234567890"
+                                                                << ""
+                                                                << "+48601234567890";
+    QTest::newRow("nothing added to an over-long text") << 2 << "abc"
+                                                        << "d"
+                                                        << "abc";
+}
+
+void TestWidgets::editLimitsTypingOnly() {
+    QFETCH(int, limit);
+    QFETCH(QString, programText);
+    QFETCH(QString, typed);
+    QFETCH(QString, result);
+    Edit e;
+    e.setTypingLimit(limit);
+    e.setText(programText);
+    QTest::keyClicks(&e, typed);
+    QCOMPARE(e.text(), result);
+}
+
+void TestWidgets::editLimitCutsPasteToRoom() {
+    Edit e;
+    e.setTypingLimit(5);
+    e.setText("ab");
+    e.setCursorPosition(1);
+    QApplication::clipboard()->setText("XYZW");
+    e.paste();
+    QCOMPARE(e.text(), QString("aXYZb"));
+    QCOMPARE(e.cursorPosition(), 4);
+    // Deleting from a text longer than the limit works.
+    e.setText("1234567");
+    e.setCursorPosition(7);
+    QTest::keyClick(&e, Qt::Key_Backspace);
+    QCOMPARE(e.text(), QString("123456"));
+}
+
+void TestWidgets::editKeyPressHookCanSwallow() {
+    Edit e;
+    QList<int> seen;
+    e.keyPress = [&](QChar& key) {
+        seen << key.unicode();
+        if (!key.isDigit() && key.unicode() != 8)
+            key = QChar(0);
+    };
+    QTest::keyClicks(&e, "1a2");
+    QTest::keyClick(&e, Qt::Key_Return);
+    QTest::keyClick(&e, Qt::Key_Backspace);
+    QCOMPARE(e.text(), QString("1"));
+    QCOMPARE(seen, (QList<int>{'1', 'a', '2', 13, 8}));
+}
+
+void TestWidgets::editExitHookRunsOncePerUserLeave() {
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* a = new Edit(&form);
+    auto* b = new Edit(&form);
+    layout->addWidget(a);
+    layout->addWidget(b);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    int exits = 0;
+    connect(a, &Edit::exited, &form, [&] {
+        ++exits;
+        // A rule putting the focus back must not start b's hook.
+        QVERIFY(ExitHookScope::active());
+        a->setFocus(Qt::OtherFocusReason);
+    });
+    int bExits = 0;
+    connect(b, &Edit::exited, &form, [&] { ++bExits; });
+
+    a->setFocus(Qt::TabFocusReason);
+    b->setFocus(Qt::TabFocusReason);
+    QCOMPARE(exits, 0); // runs once the focus change is over
+    QTRY_COMPARE(exits, 1);
+    QTRY_VERIFY(a->hasFocus());
+    QCoreApplication::processEvents();
+    QCOMPARE(bExits, 0);
+
+    // Losing the focus to another window is not leaving the field.
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(a, &away);
+    QCoreApplication::processEvents();
+    QCOMPARE(exits, 1);
+}
+
+void TestWidgets::spinEditReadsAndClamps_data() {
+    QTest::addColumn<int>("min");
+    QTest::addColumn<int>("max");
+    QTest::addColumn<int>("set");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("initial below minimum") << 10 << 240 << 1 << 10;
+    QTest::newRow("zero byte") << 1 << 255 << 0 << 1;
+    QTest::newRow("above maximum") << 10 << 240 << 255 << 240;
+    QTest::newRow("inside") << 1 << 24 << 12 << 12;
+}
+
+void TestWidgets::spinEditReadsAndClamps() {
+    QFETCH(int, min);
+    QFETCH(int, max);
+    QFETCH(int, set);
+    QFETCH(int, expected);
+    SpinEdit s(min, max, 3);
+    s.setValue(set);
+    QCOMPARE(s.value(), expected);
+    QCOMPARE(s.readValue(), expected);
+}
+
+void TestWidgets::spinEditLeavingFixesText() {
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* s = new SpinEdit(10, 240, 3, &form);
+    auto* other = new Edit(&form);
+    layout->addWidget(s);
+    layout->addWidget(other);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    s->setValue(50);
+    s->setFocus();
+    s->selectAll();
+    QTest::keyClick(s, Qt::Key_Delete);
+    QCOMPARE(s->readValue(), 10); // an empty field reads as its minimum
+    other->setFocus(Qt::TabFocusReason);
+    QCOMPARE(s->value(), 10);
+    QCOMPARE(s->text(), QString("10"));
+
+    s->setFocus();
+    s->selectAll();
+    QTest::keyClicks(s, "5");
+    QCOMPARE(s->readValue(), 10);
+    other->setFocus(Qt::TabFocusReason);
+    QCOMPARE(s->value(), 10);
+    QTest::keyClicks(s, "9999"); // s has no focus: nothing typed
+    s->setFocus();
+    s->selectAll();
+    QTest::keyClicks(s, "9999");
+    QVERIFY(s->text().size() <= 3);
+    other->setFocus(Qt::TabFocusReason);
+    QVERIFY(s->value() >= 10 && s->value() <= 240);
+}
+
+void TestWidgets::comboSignalsOnlyUserChanges() {
+    ComboBox c;
+    c.addItems({"PLUS", "ERA", "IDEA", "inne"});
+    QSignalSpy spy(&c, &ComboBox::userChanged);
+    c.setCurrentIndex(3);
+    c.setEditText("xyz");
+    QCOMPARE(spy.count(), 0);
+    emit c.activated(1); // what a pick in the list sends
+    QCOMPARE(spy.count(), 1);
+    c.show();
+    c.lineEdit()->setFocus();
+    QTest::keyClicks(c.lineEdit(), "a");
+    QCOMPARE(spy.count(), 2);
+}
+
+void TestWidgets::timerEnableKeepsRunningCount() {
+    WindowTimer t;
+    t.setInterval(100000);
+    t.setEnabled(true);
+    QVERIFY(t.enabled());
+    QTest::qWait(30);
+    const int left = t.remainingTime();
+    t.setEnabled(true);
+    QVERIFY(t.remainingTime() <= left); // not restarted
+    t.setEnabled(false);
+    QVERIFY(!t.enabled());
+    t.setEnabled(true);
+    QVERIFY(t.remainingTime() > left); // a restart after disabling
+}
+
+void TestWidgets::busyCursorIsNotStacked() {
+    setBusyCursor(true);
+    setBusyCursor(true);
+    QVERIFY(QApplication::overrideCursor() != nullptr);
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    setBusyCursor(false);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    setBusyCursor(false);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+QTEST_MAIN(TestWidgets)
+#include "tst_widgets.moc"
