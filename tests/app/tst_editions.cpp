@@ -16,7 +16,7 @@ using TextField = const char* ProgramTexts::*;
 struct TextRow {
     const char* name;
     TextField field;
-    bool englishKeepsPolish; // the warning boxes stay Polish in the English program
+    bool englishSameAsPolish; // e.g. the warning boxes stay Polish in the English program
 };
 
 const TextRow kTextRows[] = {
@@ -95,7 +95,7 @@ private slots:
         QVERIFY(!pl.isEmpty());
         QCOMPARE(en.size(), pl.size());
         QCOMPARE(g3, pl);
-        if (r.englishKeepsPolish)
+        if (r.englishSameAsPolish)
             QCOMPARE(en, pl);
         else
             QVERIFY2(en != pl, qPrintable(en));

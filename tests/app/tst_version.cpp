@@ -1,0 +1,264 @@
+// The version block of each program: the text of --version, and the resource script compiled
+// with the MinGW resource compiler and read back from the compiled resource.
+#include "app/edition.h"
+#include "app/version.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <stdexcept>
+
+using namespace zentaro;
+
+Q_DECLARE_METATYPE(const zentaro::Edition*)
+Q_DECLARE_METATYPE(zentaro::Edition)
+
+namespace {
+
+// One node of a compiled version block: a key, its value and its children.
+struct VersionNode {
+    QString key;
+    int type = 0; // 1: the value is text
+    QByteArray value;
+    QList<VersionNode> children;
+
+    const VersionNode* child(const QString& name) const {
+        for (const VersionNode& c : children)
+            if (c.key == name)
+                return &c;
+        return nullptr;
+    }
+    QString text() const {
+        QString s = QString::fromUtf16(reinterpret_cast<const char16_t*>(value.constData()),
+                                       value.size() / 2);
+        if (s.endsWith(QChar(0)))
+            s.chop(1);
+        return s;
+    }
+};
+
+quint16 u16(const QByteArray& b, qsizetype at) {
+    if (at < 0 || at + 2 > b.size())
+        throw std::out_of_range("truncated resource");
+    return quint16(quint8(b[at]) | quint8(b[at + 1]) << 8);
+}
+quint32 u32(const QByteArray& b, qsizetype at) {
+    return u16(b, at) | quint32(u16(b, at + 2)) << 16;
+}
+qsizetype align4(qsizetype at) {
+    return (at + 3) & ~qsizetype(3);
+}
+
+VersionNode parseNode(const QByteArray& b, qsizetype at) {
+    VersionNode n;
+    const qsizetype end = at + u16(b, at);
+    const qsizetype valueLength = u16(b, at + 2);
+    n.type = u16(b, at + 4);
+    qsizetype p = at + 6;
+    for (; u16(b, p) != 0; p += 2)
+        n.key += QChar(u16(b, p));
+    p = align4(p + 2);
+    const qsizetype valueBytes = n.type == 1 ? valueLength * 2 : valueLength;
+    if (p + valueBytes > end || end > b.size())
+        throw std::out_of_range("bad version node");
+    n.value = b.mid(p, valueBytes);
+    p = align4(p + valueBytes);
+    while (p < end) {
+        n.children.append(parseNode(b, p));
+        p = align4(p + u16(b, p));
+    }
+    return n;
+}
+
+struct VersionResource {
+    int language = -1;
+    VersionNode root;
+};
+
+// Finds the version resource (type 16) in a compiled .res file.
+VersionResource readVersionResource(const QByteArray& res) {
+    for (qsizetype at = 0; at + 8 <= res.size();) {
+        const quint32 dataSize = u32(res, at);
+        const quint32 headerSize = u32(res, at + 4);
+        if (u16(res, at + 8) == 0xffff && u16(res, at + 10) == 16) {
+            VersionResource r;
+            r.language = u16(res, at + headerSize - 10);
+            r.root = parseNode(res.mid(at + headerSize, dataSize), 0);
+            return r;
+        }
+        at = align4(at + headerSize + dataSize);
+    }
+    throw std::runtime_error("no version resource");
+}
+
+QString windres() {
+    for (const char* name : {"x86_64-w64-mingw32-windres", "windres"}) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!path.isEmpty())
+            return path;
+    }
+    return {};
+}
+
+// windres preprocesses through the MinGW compiler; without it any C preprocessor will do,
+// the scripts use no macros.
+QStringList windresArguments() {
+    if (QStandardPaths::findExecutable("x86_64-w64-mingw32-gcc").isEmpty() &&
+        !QStandardPaths::findExecutable("cpp").isEmpty())
+        return {"--preprocessor=cpp"};
+    return {};
+}
+
+// Compiles the script to a COFF object and to a .res file; returns the .res bytes.
+QByteArray compile(const QString& compiler, const std::string& script, QString* error) {
+    QTemporaryDir dir;
+    const QString rc = dir.filePath("version.rc");
+    QFile f(rc);
+    if (!f.open(QIODevice::WriteOnly) || f.write(script.data(), qint64(script.size())) < 0) {
+        *error = "cannot write " + rc;
+        return {};
+    }
+    f.close();
+    for (const QString format : {"coff", "res"}) {
+        QProcess p;
+        p.start(compiler, windresArguments() +
+                              QStringList{rc, "-O", format, "-o", dir.filePath("out." + format)});
+        if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit ||
+            p.exitCode() != 0) {
+            *error = QString::fromLocal8Bit(p.readAllStandardError()) + "\n" +
+                     QString::fromStdString(script);
+            return {};
+        }
+    }
+    QFile res(dir.filePath("out.res"));
+    res.open(QIODevice::ReadOnly);
+    return res.readAll();
+}
+
+// A made-up table whose values need escaping and the code page: Polish letters, a quote and a
+// backslash must come out of the compiled resource as they were written.
+Edition awkwardEdition() {
+    Edition e = editionPl();
+    e.version = {
+        .fixed = {65535, 0, 12, 7},
+        .companyName = "Zakład \"Orvik\" s.c.",
+        .productName = "Zentaro C:\\bin\\",
+        .fileVersion = "Źdźbło",
+        .productVersion = "żółć",
+        .infor = "",
+    };
+    return e;
+}
+
+} // namespace
+
+class TestVersion : public QObject {
+    Q_OBJECT
+
+private slots:
+    void versionText_data() {
+        QTest::addColumn<const Edition*>("edition");
+        QTest::addColumn<QString>("firstLine");
+        QTest::addColumn<QString>("fileVersion");
+        QTest::addColumn<QString>("productVersion");
+        QTest::addColumn<QString>("infor");
+        QTest::newRow("pl") << &editionPl() << "zentaro_pl 1.1.1.0"
+                            << "1.1.1.0"
+                            << "1.1.1.0"
+                            << "Program do programowoania modulu GSM Firmy Orvik";
+        QTest::newRow("en") << &editionEn() << "zentaro_en 2.0.0.0"
+                            << "2.0.0.0"
+                            << "2.0.0.0"
+                            << "Program do konfigurowania modulu GSM Firmy Orvik";
+        QTest::newRow("g3") << &editionG3() << "zentaro_g3 1.1.1.0"
+                            << "4.o"
+                            << "4.0"
+                            << "Program do programowania modulu GSM Firmy Orvik";
+    }
+
+    void versionText() {
+        QFETCH(const Edition*, edition);
+        QFETCH(QString, firstLine);
+        QFETCH(QString, fileVersion);
+        QFETCH(QString, productVersion);
+        QFETCH(QString, infor);
+        const QStringList lines =
+            QString::fromStdString(zentaro::versionText(*edition)).split('\n');
+        QCOMPARE(lines.value(0), firstLine);
+        QVERIFY(lines.contains("CompanyName: Orvik"));
+        QVERIFY(lines.contains("ProductName: Zentaro"));
+        QVERIFY(lines.contains("FileVersion: " + fileVersion));
+        QVERIFY(lines.contains("ProductVersion: " + productVersion));
+        QVERIFY(lines.contains("infor: " + infor));
+        QVERIFY(lines.contains("OriginalFilename: "));
+    }
+
+    void resourceScript_data() {
+        QTest::addColumn<Edition>("edition");
+        QTest::addColumn<QString>("fixed");
+        QTest::newRow("pl") << editionPl() << "1.1.1.0";
+        QTest::newRow("en") << editionEn() << "2.0.0.0";
+        QTest::newRow("g3") << editionG3() << "1.1.1.0";
+        QTest::newRow("escapes and Polish letters") << awkwardEdition() << "65535.0.12.7";
+    }
+
+    // The compiled block is Polish, code page 1250, and holds every value of the table, the
+    // empty standard keys included.
+    void resourceScript() {
+        QFETCH(Edition, edition);
+        QFETCH(QString, fixed);
+        const QString compiler = windres();
+        if (compiler.isEmpty())
+            QSKIP("no windres resource compiler on this machine");
+        QString error;
+        const QByteArray res = compile(compiler, versionResourceScript(edition), &error);
+        QVERIFY2(!res.isEmpty(), qPrintable(error));
+
+        const VersionResource r = readVersionResource(res);
+        QCOMPARE(r.language, 0x0415);
+        QCOMPARE(r.root.key, QStringLiteral("VS_VERSION_INFO"));
+        QCOMPARE(r.root.value.size(), 52);
+        QCOMPARE(u32(r.root.value, 0), 0xFEEF04BDu);
+        const quint32 ms = u32(r.root.value, 8), ls = u32(r.root.value, 12);
+        QCOMPARE(QStringLiteral("%1.%2.%3.%4")
+                     .arg(ms >> 16)
+                     .arg(ms & 0xffff)
+                     .arg(ls >> 16)
+                     .arg(ls & 0xffff),
+                 fixed);
+        QCOMPARE(u32(r.root.value, 16), ms); // product version
+        QCOMPARE(u32(r.root.value, 20), ls);
+
+        const VersionNode* strings = r.root.child("StringFileInfo");
+        QVERIFY(strings);
+        QCOMPARE(strings->children.size(), 1);
+        const VersionNode& table = strings->children.first();
+        QCOMPARE(table.key, QStringLiteral("041504E2"));
+        const auto expected = versionStrings(edition);
+        QCOMPARE(table.children.size(), qsizetype(expected.size()));
+        for (const auto& [key, value] : expected) {
+            const VersionNode* v = table.child(QString::fromStdString(key));
+            QVERIFY2(v, key.c_str());
+            QCOMPARE(v->text(), QString::fromStdString(value));
+        }
+
+        const VersionNode* vars = r.root.child("VarFileInfo");
+        QVERIFY(vars);
+        const VersionNode* translation = vars->child("Translation");
+        QVERIFY(translation);
+        QCOMPARE(translation->value.size(), 4);
+        QCOMPARE(u16(translation->value, 0), 0x0415);
+        QCOMPARE(u16(translation->value, 2), 1250);
+    }
+
+    void valueOutsideTheCodePageIsRefused() {
+        Edition e = editionPl();
+        e.version.companyName = "Орвик";
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, versionResourceScript(e));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVersion)
+#include "tst_version.moc"
