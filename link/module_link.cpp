@@ -1,0 +1,195 @@
+#include "link/module_link.h"
+
+#include <algorithm>
+
+namespace zentaro::link {
+
+namespace {
+
+// The percentage shows 45-byte frames sent out of 26.
+constexpr int kProgressFrames = kFramesSent - 1;
+constexpr char kBarStep[] = "##";
+constexpr char kPercent[] = "% ";
+
+// Where the search for the end of a read reply starts: after the leading byte and the memory
+// bytes, so a "*1" among them is data.
+constexpr qsizetype kReadEndSearchFrom = 1 + kReadImageBytes;
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+} // namespace
+
+ModuleLink::ModuleLink(LinkPort& port, ReplyWatch& watch, const ProgramTexts& texts,
+                       QObject* parent)
+    : QObject(parent), port_(port), watch_(watch), texts_(texts),
+      splitter_([this](const QByteArray& collected) { handlePacket(collected); }) {
+    connect(&port_, &LinkPort::received, this,
+            [this](const QByteArray& block) { splitter_.feed(block); });
+    connect(&port_, &LinkPort::failed, this, &ModuleLink::portFailed);
+    connect(&watch_, &ReplyWatch::expired, this, &ModuleLink::watchExpired);
+}
+
+bool ModuleLink::startProgramming(const QString& portName, const ImageBytes& image) {
+    emit busyChanged(true);
+    // The frames go out over several seconds; they carry the image as it was at the start.
+    image_ = image;
+    if (!port_.open(portName)) {
+        emit busyChanged(false);
+        emit failed(port_.errorString());
+        return false;
+    }
+    imagePos_ = 0;
+    programState_ = ProgramState::psStarted;
+    if (!send(kStartProgramming))
+        return false;
+    watch_.enable();
+    return true;
+}
+
+bool ModuleLink::startReading(const QString& portName) {
+    port_.close();
+    // Bytes left over from an earlier exchange would shift the image.
+    receivedBytes_.clear();
+    splitter_.clear();
+    if (!port_.open(portName)) {
+        emit failed(port_.errorString());
+        return false;
+    }
+    readState_ = ReadState::rsReading;
+    if (!send(kReadMemory))
+        return false;
+    watch_.enable();
+    return true;
+}
+
+void ModuleLink::handlePacket(const QByteArray& collected) {
+    if (programmingPart(collected))
+        return;
+    readingPart(collected);
+}
+
+// True when the call has been dealt with and the reading part must not see it.
+bool ModuleLink::programmingPart(const QByteArray& collected) {
+    switch (programState_) {
+    case ProgramState::psIdle:
+        return false;
+    case ProgramState::psStarted:
+        // Every call in this state announces the start, so a reply arriving in pieces
+        // announces it once per piece.
+        emit lineAppended(text(texts_.programmingStarted));
+        emit progressLineAppended(text(texts_.firstProgress));
+        progressBar_.clear();
+        if (!collected.contains(kAccepted))
+            return false;
+        programState_ = ProgramState::psSending;
+        frameCount_ = 0;
+        sendFrame(kFirstPayload);
+        return true;
+    case ProgramState::psSending: {
+        // An acknowledgement is a "*1" with something before it.
+        if (collected.indexOf(kStopString) < 1)
+            return false;
+        watch_.disable(); // so that the next frame gives the module the full time again
+        if (!sendFrame(kNextPayload))
+            return true;
+        ++frameCount_;
+        progressBar_ += QLatin1String(kBarStep);
+        emit progressLineReplaced(text(texts_.progress) +
+                                  QString::number(frameCount_ * 100 / kProgressFrames) +
+                                  QLatin1String(kPercent) + progressBar_);
+        if (imagePos_ > kLastFrameAfter)
+            programState_ = ProgramState::psFinishing;
+        return true;
+    }
+    case ProgramState::psFinishing:
+        if (collected.contains(kAccepted)) {
+            programState_ = ProgramState::psIdle;
+            emit lineAppended(text(texts_.programmingCompleted));
+            emit busyChanged(false);
+            watch_.disable();
+            emit programmingCompleted();
+            return true;
+        }
+        if (collected.contains(kStopString)) {
+            // The watch keeps counting from the last frame.
+            send(kFinishQuery);
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+void ModuleLink::readingPart(const QByteArray& collected) {
+    if (readState_ != ReadState::rsReading)
+        return;
+    // The whole reply is gathered here and the splitter keeps nothing, so neither a "*1"
+    // among the memory bytes nor one split across two blocks decides where the reply ends.
+    for (const char byte : collected)
+        addReceivedByte(std::uint8_t(byte));
+    splitter_.clear();
+    if (receivedBytes_.indexOf(kStopString, kReadEndSearchFrom) < 0)
+        return;
+    ImageBytes image;
+    copyReceivedToImage(image);
+    readState_ = ReadState::rsIdle;
+    emit imageRead(image);
+    emit lineAppended(text(texts_.readingCompleted));
+    watch_.disable();
+}
+
+void ModuleLink::copyReceivedToImage(ImageBytes& image) {
+    image.fill(0);
+    const qsizetype available = std::min<qsizetype>(receivedBytes_.size() - 1, kReadImageBytes);
+    for (qsizetype i = 0; i < available; ++i)
+        image[std::size_t(i)] = std::uint8_t(receivedBytes_[i + 1]);
+    receivedBytes_.clear();
+}
+
+void ModuleLink::watchExpired() {
+    emit lineAppended(text(texts_.moduleSilent));
+    reset();
+    emit timedOut();
+}
+
+bool ModuleLink::send(const char* command) {
+    if (port_.write(QByteArray(command)))
+        return true;
+    const QString message = port_.errorString();
+    port_.close();
+    portFailed(message);
+    return false;
+}
+
+bool ModuleLink::sendFrame(int payload) {
+    const QByteArray frame = linkFrame(image_, imagePos_, payload);
+    imagePos_ += payload;
+    if (!port_.write(frame)) {
+        const QString message = port_.errorString();
+        port_.close();
+        portFailed(message);
+        return false;
+    }
+    watch_.enable();
+    return true;
+}
+
+void ModuleLink::portFailed(const QString& message) {
+    const bool active = programState_ != ProgramState::psIdle || readState_ != ReadState::rsIdle;
+    // An idle port that fails is closed quietly; the next exchange opens it afresh.
+    if (!active)
+        return;
+    reset();
+    emit failed(message);
+}
+
+void ModuleLink::reset() {
+    watch_.disable();
+    programState_ = ProgramState::psIdle;
+    readState_ = ReadState::rsIdle;
+    emit busyChanged(false);
+}
+
+} // namespace zentaro::link

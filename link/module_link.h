@@ -1,0 +1,103 @@
+// The two exchanges with the module: programming (send an image) and reading (fetch the
+// memory contents). Both run through one packet handler, one reply watch and one port, so one
+// object drives both; a window, a command-line tool or a test wires its signals.
+#pragma once
+
+#include "app/edition.h"
+#include "link/link_frames.h"
+#include "link/link_port.h"
+#include "link/packet_splitter.h"
+#include "link/reply_watch.h"
+
+#include <QByteArray>
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+
+namespace zentaro::link {
+
+enum class ProgramState { psIdle, psStarted, psSending, psFinishing };
+enum class ReadState { rsIdle, rsReading };
+
+class ModuleLink : public QObject {
+    Q_OBJECT
+public:
+    ModuleLink(LinkPort& port, ReplyWatch& watch, const ProgramTexts& texts,
+               QObject* parent = nullptr);
+
+    // Sends image bytes 0 to 1194 to the module on the named port. The caller has checked the
+    // user numbers and encoded the image. False when the port cannot be opened or written;
+    // failed() has then been sent and busyChanged(false) with it.
+    bool startProgramming(const QString& portName, const ImageBytes& image);
+
+    // Asks the module on the named port for its memory; imageRead() brings the result. The
+    // port is opened afresh. False when it cannot be opened or written, after failed().
+    bool startReading(const QString& portName);
+
+    // The packet handler: every text the splitter collects comes here.
+    void handlePacket(const QByteArray& collected);
+
+    // The reply watch ran out.
+    void watchExpired();
+
+    void addReceivedByte(std::uint8_t byte) { receivedBytes_.append(char(byte)); }
+
+    // Image byte i = received byte i + 1 for i = 0 to 1699, as far as bytes were received;
+    // everything else is zero. Empties the received bytes.
+    void copyReceivedToImage(ImageBytes& image);
+
+    PacketSplitter& splitter() { return splitter_; }
+    LinkPort& port() { return port_; }
+
+    ProgramState programState() const { return programState_; }
+    ReadState readState() const { return readState_; }
+    int imagePos() const { return imagePos_; }
+    int frameCount() const { return frameCount_; }
+    const QByteArray& receivedBytes() const { return receivedBytes_; }
+
+signals:
+    // A new line for the information list.
+    void lineAppended(const QString& text);
+    // A new line that later progress replaces in place.
+    void progressLineAppended(const QString& text);
+    // New text for the line last announced by progressLineAppended.
+    void progressLineReplaced(const QString& text);
+
+    // True while a programming run owns the window: busy cursor, both buttons disabled.
+    void busyChanged(bool busy);
+
+    void programmingCompleted();
+    // A complete read reply: image bytes 0 to 1699 from the module, the rest zero. The line
+    // saying so follows once the receiver has returned.
+    void imageRead(const zentaro::link::ImageBytes& image);
+    // The module did not answer in time; the time-out line has been appended.
+    void timedOut();
+    // The port could not be opened or stopped working; the exchange has been reset and the
+    // message names the port and the reason.
+    void failed(const QString& message);
+
+private:
+    bool programmingPart(const QByteArray& collected);
+    void readingPart(const QByteArray& collected);
+    bool send(const char* command);
+    bool sendFrame(int payload);
+    void portFailed(const QString& message);
+    void reset();
+
+    LinkPort& port_;
+    ReplyWatch& watch_;
+    const ProgramTexts& texts_;
+    PacketSplitter splitter_;
+
+    ProgramState programState_ = ProgramState::psIdle;
+    ReadState readState_ = ReadState::rsIdle;
+    ImageBytes image_{};
+    int imagePos_ = 0;
+    int frameCount_ = 0;
+    QString progressBar_;
+    QByteArray receivedBytes_;
+};
+
+} // namespace zentaro::link
+
+Q_DECLARE_METATYPE(zentaro::link::ImageBytes)

@@ -1,0 +1,30 @@
+#include "link/port_tools.h"
+
+#include "link/port_platform.h"
+
+#include <QCollator>
+#include <QSerialPortInfo>
+
+#include <algorithm>
+
+namespace zentaro::link {
+
+void sortPortNames(QStringList& names, const QLocale& locale) {
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(false);
+    std::stable_sort(names.begin(), names.end(), [&collator](const QString& a, const QString& b) {
+        return collator.compare(a, b) < 0;
+    });
+}
+
+void ListSerialPorts(QStringList& items) {
+    QStringList names;
+    const auto ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo& port : ports)
+        names.append(userPortName(port));
+    sortPortNames(names);
+    items = names;
+}
+
+} // namespace zentaro::link

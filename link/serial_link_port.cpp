@@ -1,0 +1,93 @@
+#include "link/serial_link_port.h"
+
+#include "link/port_platform.h"
+
+namespace zentaro::link {
+
+SerialLinkPort::SerialLinkPort(QObject* parent) : LinkPort(parent) {
+    connect(&port_, &QSerialPort::readyRead, this, &SerialLinkPort::onReadyRead);
+    connect(&port_, &QSerialPort::errorOccurred, this, &SerialLinkPort::onError);
+}
+
+SerialLinkPort::~SerialLinkPort() {
+    quiet_ = true;
+    port_.close();
+}
+
+bool SerialLinkPort::open(const QString& name) {
+    if (port_.isOpen()) {
+        if (name == name_)
+            return true;
+        close();
+    }
+    quiet_ = true;
+    port_.setPortName(name);
+    port_.setBaudRate(QSerialPort::Baud115200);
+    port_.setDataBits(QSerialPort::Data8);
+    port_.setParity(QSerialPort::NoParity);
+    port_.setStopBits(QSerialPort::OneStop);
+    port_.setFlowControl(QSerialPort::NoFlowControl);
+    if (!port_.open(QIODevice::ReadWrite)) {
+        error_ = QStringLiteral("Unable to open com port %1: %2.").arg(name, port_.errorString());
+        if (const QString hint = openFailureHint(port_.error()); !hint.isEmpty())
+            error_ += u' ' + hint;
+        port_.clearError();
+        quiet_ = false;
+        return false;
+    }
+    // The module does not use the modem lines. A pseudo-terminal refuses both calls, which
+    // does not matter.
+    port_.setDataTerminalReady(false);
+    port_.setRequestToSend(false);
+    port_.clearError();
+    quiet_ = false;
+    name_ = name;
+    return true;
+}
+
+void SerialLinkPort::close() {
+    if (!port_.isOpen())
+        return;
+    quiet_ = true;
+    port_.clear();
+    port_.close();
+    port_.clearError();
+    quiet_ = false;
+}
+
+bool SerialLinkPort::write(const QByteArray& bytes) {
+    if (!port_.isOpen()) {
+        error_ = QStringLiteral("Com port %1 is not open.").arg(name_);
+        return false;
+    }
+    if (port_.write(bytes) != bytes.size()) {
+        error_ =
+            QStringLiteral("Unable to write to com port %1: %2.").arg(name_, port_.errorString());
+        return false;
+    }
+    // Start sending now rather than when the event loop next runs.
+    port_.flush();
+    return true;
+}
+
+void SerialLinkPort::onReadyRead() {
+    const QByteArray block = port_.readAll();
+    if (!block.isEmpty())
+        emit received(block);
+}
+
+void SerialLinkPort::onError(QSerialPort::SerialPortError error) {
+    if (quiet_ || !port_.isOpen())
+        return;
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError &&
+        error != QSerialPort::WriteError)
+        return;
+    // A device that went away (an unplugged adapter, a pseudo-terminal closed at the far end)
+    // keeps raising these errors as fast as they can be handled while the port stays open.
+    error_ = QStringLiteral("Com port %1 stopped working: %2. The port has been closed.")
+                 .arg(name_, port_.errorString());
+    close();
+    emit failed(error_);
+}
+
+} // namespace zentaro::link

@@ -1,0 +1,125 @@
+// A port fed with byte strings, a watch run by hand, and a model of the information list.
+#pragma once
+
+#include "link/link_port.h"
+#include "link/module_link.h"
+#include "link/reply_watch.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace zentaro::link::testing {
+
+class FakePort : public LinkPort {
+    Q_OBJECT
+public:
+    bool open(const QString& name) override {
+        if (open_ && name == name_)
+            return true;
+        if (open_)
+            close();
+        if (!openError.isEmpty()) {
+            error_ = openError;
+            return false;
+        }
+        open_ = true;
+        name_ = name;
+        ++opens;
+        return true;
+    }
+    void close() override {
+        if (open_)
+            ++closes;
+        open_ = false;
+    }
+    bool isOpen() const override { return open_; }
+    QString name() const override { return name_; }
+    bool write(const QByteArray& bytes) override {
+        if (!open_ || writesBeforeFailure == 0) {
+            error_ = QStringLiteral("write failed");
+            return false;
+        }
+        if (writesBeforeFailure > 0)
+            --writesBeforeFailure;
+        writes.append(bytes);
+        return true;
+    }
+    QString errorString() const override { return error_; }
+
+    // Bytes from the module, one received block each.
+    void deliver(const QByteArray& block) { emit received(block); }
+    void breakDown(const QString& message) {
+        close();
+        emit failed(message);
+    }
+
+    QString openError;
+    int writesBeforeFailure = -1; // -1: writes never fail
+    QList<QByteArray> writes;
+    int opens = 0;
+    int closes = 0;
+
+private:
+    bool open_ = false;
+    QString name_;
+    QString error_;
+};
+
+class ManualWatch : public ReplyWatch {
+    Q_OBJECT
+public:
+    void enable() override {
+        if (!running_)
+            ++starts;
+        running_ = true;
+    }
+    void disable() override { running_ = false; }
+    bool isEnabled() const override { return running_; }
+    void runOut() { emit expired(); }
+
+    int starts = 0; // times the count began from zero
+
+private:
+    bool running_ = false;
+};
+
+// What a window would show and do with the link's reports.
+struct LinkObserver {
+    explicit LinkObserver(ModuleLink& link) {
+        QObject::connect(&link, &ModuleLink::lineAppended, [this](const QString& t) {
+            lines.append(t);
+            events.append(QStringLiteral("line ") + t);
+        });
+        QObject::connect(&link, &ModuleLink::progressLineAppended, [this](const QString& t) {
+            progressIndex = int(lines.size());
+            lines.append(t);
+            events.append(QStringLiteral("progress ") + t);
+        });
+        QObject::connect(&link, &ModuleLink::progressLineReplaced, [this](const QString& t) {
+            lines[progressIndex] = t;
+            replacements.append(t);
+        });
+        QObject::connect(&link, &ModuleLink::busyChanged, [this](bool b) { busy.append(b); });
+        QObject::connect(&link, &ModuleLink::programmingCompleted, [this] { ++completed; });
+        QObject::connect(&link, &ModuleLink::timedOut, [this] { ++timeOuts; });
+        QObject::connect(&link, &ModuleLink::failed,
+                         [this](const QString& m) { errors.append(m); });
+        QObject::connect(&link, &ModuleLink::imageRead, [this](const ImageBytes& image) {
+            images.append(image);
+            linesWhenImageCame = lines;
+        });
+    }
+
+    QStringList lines;        // the information list
+    QStringList events;       // appended lines in order, kind first
+    QStringList replacements; // texts put into the progress line
+    int progressIndex = -1;
+    QList<bool> busy;
+    int completed = 0;
+    int timeOuts = 0;
+    QStringList errors;
+    QList<ImageBytes> images;
+    QStringList linesWhenImageCame;
+};
+
+} // namespace zentaro::link::testing

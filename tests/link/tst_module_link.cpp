@@ -1,0 +1,461 @@
+// The two exchanges driven with byte strings through a fake port and a watch run by hand.
+#include "link/module_link.h"
+#include "link_fakes.h"
+
+#include <QtTest>
+
+using namespace zentaro::link;
+using namespace zentaro::link::testing;
+
+namespace {
+
+const zentaro::ProgramTexts& texts() {
+    return zentaro::editionPl().texts;
+}
+QString t(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+ImageBytes testImage() {
+    ImageBytes image{};
+    for (std::size_t i = 0; i < image.size(); ++i)
+        image[i] = std::uint8_t(i * 7 + 3);
+    image[100] = '*';
+    image[101] = '1';
+    return image;
+}
+
+QByteArray bytes(const ImageBytes& image, int from, int count) {
+    return QByteArray(reinterpret_cast<const char*>(image.data()) + from, count);
+}
+
+// A memory of 1700 bytes without the pair "*1", unless put there on purpose.
+QByteArray memoryBytes() {
+    QByteArray m(1700, 0);
+    for (int i = 0; i < m.size(); ++i)
+        m[i] = char(i % 251);
+    return m;
+}
+
+struct Rig {
+    FakePort port;
+    ManualWatch watch;
+    ModuleLink link{port, watch, texts()};
+    LinkObserver seen{link};
+    ImageBytes image = testImage();
+
+    void startProgramming() { QVERIFY(link.startProgramming(QStringLiteral("COM3"), image)); }
+
+    // Accepts the start and acknowledges frames until frame 27 has gone out.
+    void runToLastFrame() {
+        startProgramming();
+        port.deliver("OK*1");
+        for (int k = 2; k <= 27; ++k)
+            port.deliver("OK*1");
+    }
+    QList<QByteArray> frames() const {
+        QList<QByteArray> f;
+        for (const QByteArray& w : port.writes)
+            if (w.startsWith("*0"))
+                f.append(w);
+        return f;
+    }
+};
+
+} // namespace
+
+class TestModuleLink : public QObject {
+    Q_OBJECT
+private slots:
+    void programmingRun();
+    void startReplyInTwoBlocks();
+    void startReplyWithoutAcceptance();
+    void acknowledgements_data();
+    void acknowledgements();
+    void finishQueries_data();
+    void finishQueries();
+    void timeOutDuringProgramming();
+    void programmingOpenFailure();
+    void portReuse();
+    void read_data();
+    void read();
+    void readDropsLeftovers();
+    void shortReadIsNeverDecoded();
+    void readOpenFailure();
+    void bytesWithoutReadAreIgnored();
+    void portFailure_data();
+    void portFailure();
+    void idlePortFailureIsQuiet();
+};
+
+void TestModuleLink::programmingRun() {
+    Rig r;
+    r.startProgramming();
+    QCOMPARE(r.port.writes, QList<QByteArray>{"*2*1"});
+    QCOMPARE(r.link.programState(), ProgramState::psStarted);
+    QCOMPARE(r.seen.busy, QList<bool>{true});
+    QVERIFY(r.watch.isEnabled());
+
+    r.port.deliver("OK*1");
+    QCOMPARE(r.seen.events, (QStringList{QStringLiteral("line ") + t(texts().programmingStarted),
+                                         QStringLiteral("progress ") + t(texts().firstProgress)}));
+    QCOMPARE(r.link.programState(), ProgramState::psSending);
+    // The first frame does not restart the watch the click started.
+    QCOMPARE(r.watch.starts, 1);
+
+    for (int k = 2; k <= 27; ++k) {
+        r.port.deliver("OK*1");
+        QCOMPARE(r.watch.starts, k); // every later frame gives the module the full time
+    }
+    QCOMPARE(r.link.programState(), ProgramState::psFinishing);
+    QCOMPARE(r.link.imagePos(), 1195);
+    QCOMPARE(r.link.frameCount(), 26);
+
+    const QList<QByteArray> frames = r.frames();
+    QCOMPARE(frames.size(), 27);
+    QByteArray payloads;
+    for (int k = 0; k < frames.size(); ++k) {
+        QCOMPARE(frames[k].size(), k == 0 ? 29 : 49);
+        QVERIFY(frames[k].endsWith("*1"));
+        payloads += frames[k].mid(2, frames[k].size() - 4);
+    }
+    QCOMPARE(payloads, bytes(r.image, 0, 1195));
+
+    const QList<int> percents{3,  7,  11, 15, 19, 23, 26, 30, 34, 38, 42, 46, 50,
+                              53, 57, 61, 65, 69, 73, 76, 80, 84, 88, 92, 96, 100};
+    QStringList expected;
+    for (int k = 1; k <= 26; ++k)
+        expected.append(t(texts().progress) + QString::number(percents[k - 1]) + "% " +
+                        QString(2 * k, u'#'));
+    QCOMPARE(r.seen.replacements, expected);
+
+    r.port.deliver("OK*1");
+    QCOMPARE(r.seen.completed, 1);
+    QCOMPARE(r.link.programState(), ProgramState::psIdle);
+    QCOMPARE(r.seen.lines, (QStringList{t(texts().programmingStarted), expected.last(),
+                                        t(texts().programmingCompleted)}));
+    QCOMPARE(r.seen.busy, (QList<bool>{true, false}));
+    QVERIFY(!r.watch.isEnabled());
+    QVERIFY(!r.port.writes.contains(kFinishQuery));
+    QVERIFY(r.port.isOpen()); // kept open for the next exchange
+}
+
+void TestModuleLink::startReplyInTwoBlocks() {
+    Rig r;
+    r.startProgramming();
+    r.port.deliver("OK");
+    QCOMPARE(r.frames().size(), 0);
+    r.port.deliver("*1");
+    QCOMPARE(r.frames().size(), 1);
+    const QString started = QStringLiteral("line ") + t(texts().programmingStarted);
+    const QString progress = QStringLiteral("progress ") + t(texts().firstProgress);
+    QCOMPARE(r.seen.events, (QStringList{started, progress, started, progress}));
+
+    // The progress shows on the second of the two lines.
+    r.port.deliver("OK*1");
+    QCOMPARE(r.seen.progressIndex, 3);
+    QCOMPARE(r.seen.lines.at(3), t(texts().progress) + "3% ##");
+    QCOMPARE(r.seen.lines.at(1), t(texts().firstProgress));
+}
+
+void TestModuleLink::startReplyWithoutAcceptance() {
+    Rig r;
+    r.startProgramming();
+    r.port.deliver("ER*1");
+    // Once for the reply and once for the empty rest after the cut; nothing is sent.
+    QCOMPARE(r.seen.events.size(), 4);
+    QCOMPARE(r.port.writes, QList<QByteArray>{"*2*1"});
+    QCOMPARE(r.link.programState(), ProgramState::psStarted);
+
+    r.watch.runOut();
+    QCOMPARE(r.seen.lines.last(), t(texts().moduleSilent));
+    QCOMPARE(r.link.programState(), ProgramState::psIdle);
+    QCOMPARE(r.seen.busy, (QList<bool>{true, false}));
+    QCOMPARE(r.port.writes, QList<QByteArray>{"*2*1"});
+}
+
+void TestModuleLink::acknowledgements_data() {
+    QTest::addColumn<QList<QByteArray>>("blocks");
+    QTest::addColumn<int>("frames"); // frames on the line afterwards, the first included
+
+    using Blocks = QList<QByteArray>;
+    QTest::newRow("one acknowledgement") << Blocks{"K*1"} << 2;
+    QTest::newRow("acknowledgement and the start of the next reply") << Blocks{"K*1O"} << 2;
+    QTest::newRow("... whose end follows") << Blocks{"K*1O", "K*1"} << 3;
+    QTest::newRow("a bare stop string is no acknowledgement") << Blocks{"*1"} << 1;
+    QTest::newRow("an unfinished reply") << Blocks{"OK*"} << 1;
+    QTest::newRow("two acknowledgements in one block") << Blocks{"A*1B*1"} << 3;
+    QTest::newRow("acknowledgement split before its end") << Blocks{"O", "K", "*1"} << 2;
+}
+
+void TestModuleLink::acknowledgements() {
+    QFETCH(QList<QByteArray>, blocks);
+    QFETCH(int, frames);
+    Rig r;
+    r.startProgramming();
+    r.port.deliver("OK*1");
+    for (const QByteArray& b : blocks)
+        r.port.deliver(b);
+    QCOMPARE(r.frames().size(), frames);
+    QCOMPARE(r.link.frameCount(), frames - 1);
+    QCOMPARE(r.seen.replacements.size(), frames - 1);
+}
+
+void TestModuleLink::finishQueries_data() {
+    QTest::addColumn<QList<QByteArray>>("replies");
+    QTest::addColumn<int>("queries");
+    QTest::addColumn<int>("completed");
+
+    using Blocks = QList<QByteArray>;
+    QTest::newRow("accepted at once") << Blocks{"OK*1"} << 0 << 1;
+    QTest::newRow("one query") << Blocks{"WAIT*1", "OK*1"} << 1 << 1;
+    QTest::newRow("three queries") << Blocks{"W*1", "*1", "W*1", "OK*1"} << 3 << 1;
+    QTest::newRow("two replies in one block") << Blocks{"W*1X*1"} << 2 << 0;
+    QTest::newRow("no stop string, no query") << Blocks{"WAIT"} << 0 << 0;
+}
+
+void TestModuleLink::finishQueries() {
+    QFETCH(QList<QByteArray>, replies);
+    QFETCH(int, queries);
+    QFETCH(int, completed);
+    Rig r;
+    r.runToLastFrame();
+    const int startsAfterLastFrame = r.watch.starts;
+    for (const QByteArray& reply : replies)
+        r.port.deliver(reply);
+    QCOMPARE(r.port.writes.count(kFinishQuery), queries);
+    QCOMPARE(r.seen.completed, completed);
+    QCOMPARE(r.frames().size(), 27);
+    // Queries do not give the module more time: the watch runs from the last frame.
+    QCOMPARE(r.watch.starts, startsAfterLastFrame);
+    QCOMPARE(r.watch.isEnabled(), completed == 0);
+}
+
+void TestModuleLink::timeOutDuringProgramming() {
+    Rig r;
+    r.startProgramming();
+    r.port.deliver("OK*1");
+    r.port.deliver("OK*1");
+    r.port.deliver("OK"); // an unfinished reply stays collected
+    const qsizetype written = r.port.writes.size();
+    r.watch.runOut();
+
+    QCOMPARE(r.seen.timeOuts, 1);
+    QCOMPARE(r.seen.lines.last(), t(texts().moduleSilent));
+    QCOMPARE(r.link.programState(), ProgramState::psIdle);
+    QCOMPARE(r.link.readState(), ReadState::rsIdle);
+    QCOMPARE(r.seen.busy, (QList<bool>{true, false}));
+    QVERIFY(!r.watch.isEnabled());
+    QCOMPARE(r.port.writes.size(), written);
+    QVERIFY(r.port.isOpen());
+    QCOMPARE(r.link.imagePos(), 70);
+    QCOMPARE(r.link.frameCount(), 1);
+    QCOMPARE(r.link.splitter().collected(), QByteArray("OK"));
+
+    // A late answer changes nothing.
+    r.port.deliver("*1");
+    QCOMPARE(r.port.writes.size(), written);
+}
+
+void TestModuleLink::programmingOpenFailure() {
+    Rig r;
+    r.port.openError = QStringLiteral("Unable to open com port COM3: No such file or directory.");
+    QVERIFY(!r.link.startProgramming(QStringLiteral("COM3"), r.image));
+    QCOMPARE(r.seen.errors, QStringList{r.port.openError});
+    // Buttons and cursor come back even though neither completion nor time-out will follow.
+    QCOMPARE(r.seen.busy, (QList<bool>{true, false}));
+    QCOMPARE(r.link.programState(), ProgramState::psIdle);
+    QVERIFY(r.port.writes.isEmpty());
+    QVERIFY(!r.watch.isEnabled());
+    QVERIFY(r.seen.lines.isEmpty());
+}
+
+void TestModuleLink::portReuse() {
+    Rig r;
+    r.startProgramming();
+    r.watch.runOut();
+    r.startProgramming(); // same name: the open port is used as it is
+    QCOMPARE(r.port.opens, 1);
+    QCOMPARE(r.port.closes, 0);
+    r.watch.runOut();
+    QVERIFY(r.link.startProgramming(QStringLiteral("COM4"), r.image));
+    QCOMPARE(r.port.opens, 2);
+    QCOMPARE(r.port.name(), QStringLiteral("COM4"));
+    r.watch.runOut();
+    QVERIFY(r.link.startReading(QStringLiteral("COM4"))); // a read always opens afresh
+    QCOMPARE(r.port.opens, 3);
+    QCOMPARE(r.port.closes, 2);
+}
+
+void TestModuleLink::read_data() {
+    QTest::addColumn<QByteArray>("memory");
+    QTest::addColumn<QList<int>>("blockSizes"); // the reply cut into blocks of these sizes
+    QTest::addColumn<QByteArray>("after");      // bytes following the reply's "*1"
+
+    const QByteArray plain = memoryBytes();
+    QByteArray starOne = plain;
+    starOne.replace(0, 2, "*1");
+    starOne.replace(900, 2, "*1");
+    starOne.replace(1698, 2, "*1");
+    QByteArray lastStar = plain;
+    lastStar[1699] = '*';
+
+    QTest::newRow("one block") << plain << QList<int>{} << QByteArray();
+    QTest::newRow("blocks, the last holding the end")
+        << plain << QList<int>{1, 500, 1000} << QByteArray();
+    QTest::newRow("end split across two blocks") << plain << QList<int>{1702} << QByteArray();
+    QTest::newRow("driver-sized blocks") << plain << QList<int>{32, 32, 32, 32, 32} << QByteArray();
+    QTest::newRow("memory holding '*1'") << starOne << QList<int>{700, 700} << QByteArray();
+    QTest::newRow("'*1' split inside the memory") << starOne << QList<int>{902} << QByteArray();
+    QTest::newRow("memory ending in '*'") << lastStar << QList<int>{1701} << QByteArray();
+    QTest::newRow("bytes after the end") << plain << QList<int>{} << QByteArray("OK*1xyz");
+}
+
+void TestModuleLink::read() {
+    QFETCH(QByteArray, memory);
+    QFETCH(QList<int>, blockSizes);
+    QFETCH(QByteArray, after);
+
+    Rig r;
+    QVERIFY(r.link.startReading(QStringLiteral("/dev/pts/7")));
+    QCOMPARE(r.port.writes, QList<QByteArray>{"*3*1"});
+    QCOMPARE(r.link.readState(), ReadState::rsReading);
+    QVERIFY(r.watch.isEnabled());
+
+    const QByteArray reply = "L" + memory + "*1" + after;
+    qsizetype at = 0;
+    for (const int size : blockSizes) {
+        r.port.deliver(reply.mid(at, size));
+        at += size;
+        QVERIFY(r.seen.images.isEmpty());
+    }
+    r.port.deliver(reply.mid(at));
+
+    QCOMPARE(r.seen.images.size(), 1);
+    const ImageBytes& image = r.seen.images.first();
+    QCOMPARE(bytes(image, 0, 1700), memory);
+    QCOMPARE(bytes(image, 1700, 348), QByteArray(348, 0));
+    // The line follows the refresh the image brings.
+    QVERIFY(r.seen.linesWhenImageCame.isEmpty());
+    QCOMPARE(r.seen.lines, QStringList{t(texts().readingCompleted)});
+    QCOMPARE(r.link.readState(), ReadState::rsIdle);
+    QVERIFY(!r.watch.isEnabled());
+    QVERIFY(r.link.receivedBytes().isEmpty());
+    // A read leaves the cursor and the buttons alone.
+    QVERIFY(r.seen.busy.isEmpty());
+}
+
+void TestModuleLink::readDropsLeftovers() {
+    Rig r;
+    QVERIFY(r.link.startReading(QStringLiteral("COM3")));
+    r.port.deliver("Lpartial reply"); // then the module falls silent
+    r.watch.runOut();
+    QCOMPARE(r.link.receivedBytes(), QByteArray("Lpartial reply"));
+    r.link.splitter().feed("stray"); // and something arrives afterwards
+
+    QVERIFY(r.link.startReading(QStringLiteral("COM3")));
+    QVERIFY(r.link.receivedBytes().isEmpty());
+    QVERIFY(r.link.splitter().collected().isEmpty());
+    const QByteArray memory = memoryBytes();
+    r.port.deliver("L" + memory + "*1");
+    QCOMPARE(r.seen.images.size(), 1);
+    QCOMPARE(bytes(r.seen.images.first(), 0, 1700), memory);
+}
+
+void TestModuleLink::shortReadIsNeverDecoded() {
+    Rig r;
+    QVERIFY(r.link.startReading(QStringLiteral("COM3")));
+    r.port.deliver("L" + memoryBytes().left(1000) + "*1");
+    r.port.deliver("*1");
+    QVERIFY(r.seen.images.isEmpty());
+    QCOMPARE(r.link.readState(), ReadState::rsReading);
+    r.watch.runOut();
+    QVERIFY(r.seen.images.isEmpty());
+    QCOMPARE(r.seen.lines, QStringList{t(texts().moduleSilent)});
+    QCOMPARE(r.link.readState(), ReadState::rsIdle);
+    QCOMPARE(r.link.receivedBytes().size(), 1 + 1000 + 2 + 2);
+
+    // Copying what a short reply brought never reads past it.
+    Rig fresh;
+    for (const char b : QByteArray("Labc"))
+        fresh.link.addReceivedByte(std::uint8_t(b));
+    ImageBytes image;
+    image.fill(0xEE);
+    fresh.link.copyReceivedToImage(image);
+    QCOMPARE(bytes(image, 0, 4), QByteArray("abc\0", 4));
+    QCOMPARE(bytes(image, 3, 2045), QByteArray(2045, 0));
+    QVERIFY(fresh.link.receivedBytes().isEmpty());
+}
+
+void TestModuleLink::readOpenFailure() {
+    Rig r;
+    r.startProgramming();
+    r.watch.runOut();
+    r.port.openError = QStringLiteral("Unable to open com port COM9: Permission denied.");
+    QVERIFY(!r.link.startReading(QStringLiteral("COM9")));
+    QCOMPARE(r.seen.errors, QStringList{r.port.openError});
+    QVERIFY(!r.port.isOpen());
+    QCOMPARE(r.link.readState(), ReadState::rsIdle);
+    QCOMPARE(r.port.writes, QList<QByteArray>{"*2*1"});
+    QVERIFY(!r.watch.isEnabled());
+}
+
+void TestModuleLink::bytesWithoutReadAreIgnored() {
+    Rig r;
+    r.port.deliver("L" + memoryBytes() + "*1");
+    QVERIFY(r.seen.images.isEmpty());
+    QVERIFY(r.link.receivedBytes().isEmpty());
+    QVERIFY(r.seen.lines.isEmpty());
+}
+
+void TestModuleLink::portFailure_data() {
+    QTest::addColumn<bool>("reading");
+    QTest::addColumn<int>("writesBeforeFailure"); // -1: the device breaks down instead
+    QTest::newRow("device gone while programming") << false << -1;
+    QTest::newRow("frame write fails") << false << 2;
+    QTest::newRow("device gone while reading") << true << -1;
+}
+
+void TestModuleLink::portFailure() {
+    QFETCH(bool, reading);
+    QFETCH(int, writesBeforeFailure);
+    Rig r;
+    if (reading) {
+        QVERIFY(r.link.startReading(QStringLiteral("COM3")));
+        r.port.deliver("L123");
+    } else {
+        r.startProgramming();
+        r.port.writesBeforeFailure = writesBeforeFailure;
+        r.port.deliver("OK*1");
+        r.port.deliver("OK*1");
+    }
+    if (writesBeforeFailure < 0)
+        r.port.breakDown(QStringLiteral("Com port COM3 stopped working"));
+    else
+        r.port.deliver("OK*1");
+
+    QCOMPARE(r.seen.errors.size(), 1);
+    QVERIFY(!r.port.isOpen());
+    QCOMPARE(r.link.programState(), ProgramState::psIdle);
+    QCOMPARE(r.link.readState(), ReadState::rsIdle);
+    QVERIFY(!r.watch.isEnabled());
+    QVERIFY(!r.seen.busy.isEmpty());
+    QCOMPARE(r.seen.busy.last(), false);
+    QCOMPARE(r.seen.timeOuts, 0);
+    QVERIFY(r.seen.images.isEmpty());
+}
+
+void TestModuleLink::idlePortFailureIsQuiet() {
+    Rig r;
+    r.runToLastFrame();
+    r.port.deliver("OK*1");
+    QCOMPARE(r.seen.completed, 1);
+    r.port.breakDown(QStringLiteral("gone"));
+    QVERIFY(r.seen.errors.isEmpty());
+    // The next exchange opens the port afresh.
+    r.startProgramming();
+    QCOMPARE(r.port.opens, 2);
+}
+
+QTEST_GUILESS_MAIN(TestModuleLink)
+#include "tst_module_link.moc"
