@@ -113,6 +113,11 @@ struct Edition {
     ProgramTexts texts;
     VersionInfo version;
 
+    // Settings files: the file dialogs' filter as "name|pattern|name|pattern", and the
+    // extension given to a name typed without one.
+    const char* fileFilter;    // "pliki orvik|*.orvik|Wszystkie|*.*"
+    const char* fileExtension; // "orvik"
+
     // The caption of a control, or nullptr when the table has none.
     const char* caption(std::string_view control) const {
         for (const ControlCaption& c : captions)

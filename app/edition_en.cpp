@@ -206,6 +206,8 @@ const Edition kEdition = {
             .productVersion = "2.0.0.0",
             .infor = "Program do konfigurowania modulu GSM Firmy Orvik",
         },
+    .fileFilter = "pliki orvik|*.orvik|Wszystkie|*.*",
+    .fileExtension = "orvik",
 };
 
 } // namespace

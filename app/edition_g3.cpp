@@ -207,6 +207,8 @@ const Edition kEdition = {
             .productVersion = "4.0",
             .infor = "Program do programowania modulu GSM Firmy Orvik",
         },
+    .fileFilter = "pliki orvik|*.orvik|Wszystkie|*.*",
+    .fileExtension = "orvik",
 };
 
 } // namespace

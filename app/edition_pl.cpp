@@ -204,6 +204,8 @@ const Edition kEdition = {
             .productVersion = "1.1.1.0",
             .infor = "Program do programowoania modulu GSM Firmy Orvik",
         },
+    .fileFilter = "pliki orvik|*.orvik|Wszystkie|*.*",
+    .fileExtension = "orvik",
 };
 
 } // namespace
