@@ -3,6 +3,8 @@
 #include "app/about_box.h"
 #include "app/edition.h"
 #include "app/program_icon.h"
+#include "dialogs/notification_dialog.h"
+#include "dialogs/reaction_dialog.h"
 #include "editor/main_window.h"
 
 namespace zentaro {
@@ -19,10 +21,8 @@ Shell::Shell(const Edition& edition, Services& services) {
     GlownaF->setWindowIcon(programIcon());
 
     // The other forms are owned by the main window, so they live exactly as long as it does.
-    FconfigNumberWeRe = new QDialog(GlownaF);
-    FconfigNumberWeRe->setObjectName("FconfigNumberWeRe");
-    FConfigWorkWeRe = new QDialog(GlownaF);
-    FConfigWorkWeRe->setObjectName("FConfigWorkWeRe");
+    FconfigNumberWeRe = new TFconfigNumberWeRe(edition, GlownaF);
+    FConfigWorkWeRe = new TFConfigWorkWeRe(edition, GlownaF);
     Ftest = new TFtest(GlownaF);
     AboutBox = new TAboutBox(edition, services, GlownaF);
     GlownaF->attachForms(FconfigNumberWeRe, FConfigWorkWeRe, AboutBox);

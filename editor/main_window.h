@@ -171,6 +171,9 @@ public:
     void Button1Click(QObject* Sender = nullptr);  // "Zapisz jako ..."
     void Button2Click(QObject* Sender = nullptr);  // "Odczytaj ..."
     void OpenCommandLineFile(const QString& path); // a file named on the command line
+    // The open dialog's file name: the file last chosen with "Odczytaj ..." (or given on the
+    // command line), which is also what "Zapisz jako ..." proposes.
+    QString OpenDialog1FileName;
 
     // ---- Frame controls ------------------------------------------------------------------
     QWidget* PageControl1 = nullptr;    // background of the top strip
@@ -196,6 +199,7 @@ private:
     void buildTabSpecialInputs(QWidget* page);
     void buildTabOutputs(QWidget* page);
     void wireHandlers();
+    void OpenSettingsFile(const QString& path);
 
     const Edition& edition_;
     Services& services_;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QDialog;
 class QUrl;
@@ -28,6 +29,15 @@ public:
 
     // Runs a dialog modally and returns its result (QDialog::Accepted or Rejected).
     virtual int runModal(QDialog& dialog);
+
+    // The file dialogs of the settings-file commands. `proposed` is the name offered at first
+    // (empty for none), `filters` the entries of the file-type list. The result is the name
+    // as the user chose or typed it, or an empty string when the user cancelled; the caller
+    // adds the default extension.
+    virtual QString saveFileName(QWidget* parent, const QString& proposed,
+                                 const QStringList& filters);
+    virtual QString openFileName(QWidget* parent, const QString& proposed,
+                                 const QStringList& filters);
 
     // Asks the desktop to open a link (mailto: or a web address); the result is not examined.
     virtual void openUrl(const QUrl& url);
