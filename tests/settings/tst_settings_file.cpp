@@ -1,0 +1,430 @@
+#include "settings/settings_file.h"
+
+#include <QtTest>
+
+#include <zlib.h>
+
+#include <fstream>
+#include <random>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+using namespace zentaro;
+namespace fs = std::filesystem;
+
+Q_DECLARE_METATYPE(std::string)
+
+namespace {
+
+using Bytes = std::string;
+
+Bytes readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeAll(const fs::path& p, const Bytes& data) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+}
+
+// windowBits: 15 zlib, -15 raw deflate, 31 gzip.
+Bytes deflateWith(const Bytes& data, int level, int windowBits = 15) {
+    z_stream zs{};
+    if (deflateInit2(&zs, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        qFatal("deflateInit2");
+    Bytes out(deflateBound(&zs, data.size()) + 64, '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    zs.avail_in = static_cast<uInt>(data.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&zs, Z_FINISH) != Z_STREAM_END)
+        qFatal("deflate");
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+Bytes inflateAll(const Bytes& stream) {
+    Bytes out(1 << 16, '\0');
+    uLongf size = out.size();
+    if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                   reinterpret_cast<const Bytef*>(stream.data()), stream.size()) != Z_OK)
+        return "<not a complete zlib stream>";
+    out.resize(size);
+    return out;
+}
+
+void fillRandom(std::span<std::uint8_t> bytes, std::mt19937& rng) {
+    for (auto& b : bytes)
+        b = static_cast<std::uint8_t>(rng());
+}
+
+// The settings data of a record and notes block filled with noise, reserved bytes and the
+// tails behind the short strings included.
+struct Sample {
+    SettingsRecord record;
+    UserNotesBlock notes;
+    explicit Sample(unsigned seed) {
+        std::mt19937 rng(seed);
+        fillRandom(record.bytes(), rng);
+        fillRandom(notes.bytes(), rng);
+    }
+    Bytes data() const {
+        Bytes d(reinterpret_cast<const char*>(record.bytes().data()), SettingsRecord::kSize);
+        d.append(reinterpret_cast<const char*>(notes.bytes().data()), UserNotesBlock::kSize);
+        return d;
+    }
+};
+
+QStringList folderEntries(const fs::path& folder) {
+    QStringList names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names << QString::fromStdString(e.path().filename().string());
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class TestSettingsFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void saveThenLoadRestoresEverything();
+    void savedFileFormat();
+    void saveReplacesAnExistingFile();
+    void unicodeFileName();
+    void loadAccepts_data();
+    void loadAccepts();
+    void loadRejectsAndChangesNothing_data();
+    void loadRejectsAndChangesNothing();
+    void systemErrors();
+    void failedSaveKeepsTheOldFile();
+    void saveKeepsLinksAndPermissions();
+    void endlessInput_data();
+    void endlessInput();
+    void damagedFilesChangeNothing();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    fs::path folder() const { return fs::path(dir_->path().toStdString()); }
+};
+
+void TestSettingsFile::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+void TestSettingsFile::saveThenLoadRestoresEverything() {
+    const Sample saved(1);
+    const fs::path file = folder() / "a.orvik";
+    SaveSettingsFile(file, saved.record, saved.notes);
+
+    Sample loaded(2);
+    LoadSettingsFile(file, loaded.record, loaded.notes);
+    QVERIFY(loaded.record == saved.record);
+    QVERIFY(loaded.notes == saved.notes);
+    QCOMPARE(folderEntries(folder()), QStringList{"a.orvik"});
+}
+
+void TestSettingsFile::savedFileFormat() {
+    // Independent of the loader: plain zlib sees the record, then the notes, and nothing else.
+    SettingsRecord record;
+    LoadFactoryDefaults(record);
+    record.setCallingTimer(10);
+    UserNotesBlock notes;
+    const fs::path file = folder() / "defaults.orvik";
+    SaveSettingsFile(file, record, notes);
+
+    const Bytes stream = readAll(file);
+    QVERIFY(stream.size() > 2);
+    QCOMPARE(std::uint8_t(stream[0]), std::uint8_t{0x78});
+    QCOMPARE(std::uint8_t(stream[1]), std::uint8_t{0x9C});
+    const Bytes data = inflateAll(stream);
+    QCOMPARE(data.size(), kSettingsFileDataSize);
+    QCOMPARE(std::uint8_t(data[10]), std::uint8_t{10});
+    QCOMPARE(std::uint8_t(data[1225]), std::uint8_t{1});
+    QVERIFY(std::all_of(data.begin() + 1228, data.end(), [](char c) { return c == 0; }));
+    // The settings written with the usual parameters compress to this exact stream.
+    QCOMPARE(stream, deflateWith(data, 6));
+}
+
+void TestSettingsFile::saveReplacesAnExistingFile() {
+    const fs::path file = folder() / "a.orvik";
+    writeAll(file, Bytes(100000, 'x'));
+    const Sample s(3);
+    SaveSettingsFile(file, s.record, s.notes);
+    QCOMPARE(inflateAll(readAll(file)), s.data());
+    QCOMPARE(folderEntries(folder()), QStringList{"a.orvik"});
+}
+
+void TestSettingsFile::unicodeFileName() {
+    const fs::path file = folder() / fs::path(u8"zażółć gęślą.orvik");
+    const Sample s(4);
+    SaveSettingsFile(file, s.record, s.notes);
+    Sample back(5);
+    LoadSettingsFile(file, back.record, back.notes);
+    QVERIFY(back.record == s.record);
+
+    try {
+        LoadSettingsFile(folder() / fs::path(u8"brak ćmy.orvik"), back.record, back.notes);
+        QFAIL("loading a missing file succeeded");
+    } catch (const SettingsFileError& e) {
+        QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("brak ćmy.orvik")), e.what());
+    }
+}
+
+void TestSettingsFile::loadAccepts_data() {
+    QTest::addColumn<std::string>("content");
+    const Bytes data = Sample(6).data();
+    QTest::newRow("usual stream") << deflateWith(data, 6);
+    QTest::newRow("stored, no compression") << deflateWith(data, 0);
+    QTest::newRow("best compression") << deflateWith(data, 9);
+    QTest::newRow("bytes after the stream") << deflateWith(data, 6) + Bytes(200000, '\x5A');
+    QTest::newRow("another stream after it") << deflateWith(data, 6) + deflateWith("xyz", 6);
+    QTest::newRow("longer stream") << deflateWith(data + Bytes(5000, '\x11'), 6);
+    QTest::newRow("far longer stream, unchecked tail")
+        << deflateWith(data + Bytes(3 << 20, '\0'), 9);
+}
+
+void TestSettingsFile::loadAccepts() {
+    QFETCH(std::string, content);
+    const fs::path file = folder() / "in.orvik";
+    writeAll(file, content);
+    Sample loaded(7);
+    LoadSettingsFile(file, loaded.record, loaded.notes);
+    QCOMPARE(loaded.data(), Sample(6).data());
+}
+
+void TestSettingsFile::loadRejectsAndChangesNothing_data() {
+    QTest::addColumn<std::string>("content");
+    QTest::addColumn<QString>("reason");
+    const Bytes stream = deflateWith(Sample(8).data(), 6);
+    const QString damaged = "not a Zentaro settings file (damaged or foreign data)";
+    const QString tooShort = "the file ends before all settings were read";
+
+    QTest::newRow("text file") << Bytes("[settings]\r\ncallingTimer=10\r\n") << damaged;
+    QTest::newRow("empty file") << Bytes() << tooShort;
+    QTest::newRow("header only") << stream.substr(0, 2) << tooShort;
+    QTest::newRow("cut in the middle") << stream.substr(0, stream.size() / 2) << tooShort;
+    QTest::newRow("check value missing") << stream.substr(0, stream.size() - 4) << damaged;
+    Bytes wrongCheck = stream;
+    wrongCheck.back() ^= 0x01;
+    QTest::newRow("wrong check value") << wrongCheck << damaged;
+    QTest::newRow("short stream") << deflateWith(Bytes(2355, 'a'), 6) << tooShort;
+    QTest::newRow("gzip instead of zlib") << deflateWith(Sample(8).data(), 6, 31) << damaged;
+    QTest::newRow("raw deflate") << deflateWith(Sample(8).data(), 6, -15) << damaged;
+}
+
+void TestSettingsFile::loadRejectsAndChangesNothing() {
+    QFETCH(std::string, content);
+    QFETCH(QString, reason);
+    const fs::path file = folder() / "bad.orvik";
+    writeAll(file, content);
+    const Sample before(9);
+    Sample target(9);
+    try {
+        LoadSettingsFile(file, target.record, target.notes);
+        QFAIL("the file was accepted");
+    } catch (const SettingsFileError& e) {
+        QCOMPARE(QString::fromStdString(e.reason()), reason);
+        QVERIFY2(QString::fromUtf8(e.what()).contains("bad.orvik"), e.what());
+        QVERIFY(e.operation() == SettingsFileError::Operation::Load);
+    }
+    QVERIFY(target.record == before.record);
+    QVERIFY(target.notes == before.notes);
+}
+
+void TestSettingsFile::systemErrors() {
+    Sample s(10);
+    const fs::path sub = folder() / "sub";
+    fs::create_directory(sub);
+    auto reasonOf = [](auto&& call) -> std::string {
+        try {
+            call();
+        } catch (const SettingsFileError& e) {
+            return e.reason();
+        }
+        return "no error";
+    };
+    const std::string noSuchFile = std::generic_category().message(ENOENT);
+    QCOMPARE(reasonOf([&] { LoadSettingsFile(folder() / "none.orvik", s.record, s.notes); }),
+             noSuchFile);
+    QCOMPARE(reasonOf([&] { SaveSettingsFile(folder() / "no" / "x.orvik", s.record, s.notes); }),
+             noSuchFile);
+#ifdef Q_OS_LINUX
+    const std::string isDir = std::generic_category().message(EISDIR);
+    QCOMPARE(reasonOf([&] { LoadSettingsFile(sub, s.record, s.notes); }), isDir);
+    QCOMPARE(reasonOf([&] { SaveSettingsFile(sub, s.record, s.notes); }), isDir);
+#endif
+    QVERIFY(fs::is_directory(sub));
+    QCOMPARE(folderEntries(folder()), QStringList{"sub"});
+    QVERIFY(fs::is_empty(sub));
+}
+
+void TestSettingsFile::failedSaveKeepsTheOldFile() {
+    const fs::path file = folder() / "keep.orvik";
+    const Sample old(11);
+    SaveSettingsFile(file, old.record, old.notes);
+    const Bytes oldBytes = readAll(file);
+    const Sample fresh(12);
+
+    // A folder standing where the file should go: nothing in it changes.
+    const fs::path asFolder = folder() / "taken.orvik";
+    fs::create_directory(asFolder);
+    writeAll(asFolder / "inside", "data");
+    QVERIFY_THROWS_EXCEPTION(SettingsFileError,
+                             SaveSettingsFile(asFolder, fresh.record, fresh.notes));
+    QCOMPARE(readAll(asFolder / "inside"), Bytes("data"));
+
+#ifdef Q_OS_UNIX
+    // Writing fails half-way, as on a full disk; a file size limit stops even root.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    std::string reason;
+    try {
+        SaveSettingsFile(file, fresh.record, fresh.notes);
+    } catch (const SettingsFileError& e) {
+        reason = e.reason();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_DFL);
+    QCOMPARE(reason, std::generic_category().message(EFBIG));
+#endif
+    QCOMPARE(readAll(file), oldBytes);
+    QCOMPARE(folderEntries(folder()), (QStringList{"keep.orvik", "taken.orvik"}));
+}
+
+void TestSettingsFile::saveKeepsLinksAndPermissions() {
+#ifdef Q_OS_UNIX
+    const fs::path real = folder() / "real.orvik";
+    const fs::path link = folder() / "link.orvik";
+    writeAll(real, "old");
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("real.orvik", link);
+    const Sample s(13);
+    SaveSettingsFile(link, s.record, s.notes);
+    QVERIFY(fs::is_symlink(link));
+    QCOMPARE(inflateAll(readAll(real)), s.data());
+    QCOMPARE(fs::status(real).permissions(),
+             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    QCOMPARE(folderEntries(folder()), (QStringList{"link.orvik", "real.orvik"}));
+#else
+    QSKIP("symbolic links and permission bits are POSIX matters");
+#endif
+}
+
+void TestSettingsFile::endlessInput_data() {
+    QTest::addColumn<bool>("endlessStream");
+    QTest::newRow("endless bytes after the stream") << false;
+    QTest::newRow("stream whose data never ends") << true;
+}
+
+void TestSettingsFile::endlessInput() {
+#ifdef Q_OS_UNIX
+    // A pipe that never runs dry: reading must still come to an end on its own.
+    QFETCH(bool, endlessStream);
+    const fs::path fifo = folder() / "endless.orvik";
+    QCOMPARE(mkfifo(fifo.c_str(), 0600), 0);
+    std::signal(SIGPIPE, SIG_IGN);
+    const Sample s(14);
+    std::thread writer([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        if (fd < 0)
+            return;
+        auto put = [fd](const Bytes& b) {
+            return ::write(fd, b.data(), b.size()) == static_cast<ssize_t>(b.size());
+        };
+        if (endlessStream) {
+            z_stream zs{};
+            deflateInit(&zs, 6);
+            Bytes chunk = s.data(), out(1 << 16, '\0');
+            for (bool open = true; open;) {
+                zs.next_in = reinterpret_cast<Bytef*>(chunk.data());
+                zs.avail_in = static_cast<uInt>(chunk.size());
+                do {
+                    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+                    zs.avail_out = static_cast<uInt>(out.size());
+                    deflate(&zs, Z_SYNC_FLUSH);
+                    open = put(out.substr(0, out.size() - zs.avail_out));
+                } while (open && zs.avail_out == 0);
+            }
+            deflateEnd(&zs);
+        } else if (put(deflateWith(s.data(), 6))) {
+            const Bytes junk(4096, '\x33');
+            while (put(junk)) {
+            }
+        }
+        ::close(fd);
+    });
+    Sample loaded(15);
+    LoadSettingsFile(fifo, loaded.record, loaded.notes);
+    // Closing our end makes the writer's next write fail, which ends it.
+    writer.join();
+    QVERIFY(loaded.record == s.record);
+    QVERIFY(loaded.notes == s.notes);
+    std::signal(SIGPIPE, SIG_DFL);
+#else
+    QSKIP("needs a named pipe");
+#endif
+}
+
+void TestSettingsFile::damagedFilesChangeNothing() {
+    // Random files and valid files with flipped bits or cut short: each either loads whole or
+    // is refused with nothing changed. The sanitizer build watches every read.
+    std::mt19937 rng(2024);
+    const fs::path file = folder() / "fuzz.orvik";
+    const Sample good(16);
+    const Bytes stream = deflateWith(good.data(), 6);
+    int accepted = 0;
+    for (int round = 0; round < 600; ++round) {
+        Bytes content;
+        switch (round % 3) {
+        case 0:
+            content.resize(rng() % 3000);
+            for (char& c : content)
+                c = static_cast<char>(rng());
+            if (round % 2)
+                content.replace(0, std::min<std::size_t>(2, content.size()), "\x78\x9C");
+            break;
+        case 1:
+            content = stream;
+            for (unsigned flips = 1 + rng() % 3; flips > 0; --flips)
+                content[rng() % content.size()] ^= static_cast<char>(1u << (rng() % 8));
+            break;
+        default:
+            content = stream.substr(0, rng() % stream.size());
+            break;
+        }
+        fs::remove(file); // a fresh file each time: rewriting in place can wait for the disk
+        writeAll(file, content);
+        Sample target(17);
+        const Sample before(17);
+        try {
+            LoadSettingsFile(file, target.record, target.notes);
+            ++accepted;
+            // Whatever was accepted is what the stream holds, through plain zlib too.
+            QCOMPARE(target.data(), inflateAll(content).substr(0, kSettingsFileDataSize));
+        } catch (const SettingsFileError&) {
+            QVERIFY(target.record == before.record);
+            QVERIFY(target.notes == before.notes);
+        }
+    }
+    qInfo("%d of 600 damaged files loaded", accepted);
+}
+
+QTEST_GUILESS_MAIN(TestSettingsFile)
+#include "tst_settings_file.moc"
