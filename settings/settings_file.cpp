@@ -44,7 +44,8 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-std::vector<unsigned char> compress(const std::array<unsigned char, kSettingsFileDataSize>& data) {
+std::vector<unsigned char>
+deflateSettings(const std::array<unsigned char, kSettingsFileDataSize>& data) {
     z_stream zs{};
     if (deflateInit2(&zs, 6, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::bad_alloc();
@@ -100,7 +101,7 @@ void SaveSettingsFile(const fs::path& path, const SettingsRecord& record,
     std::array<unsigned char, kSettingsFileDataSize> data;
     std::ranges::copy(record.bytes(), data.begin());
     std::ranges::copy(notes.bytes(), data.begin() + SettingsRecord::kSize);
-    const std::vector<unsigned char> stream = compress(data);
+    const std::vector<unsigned char> stream = deflateSettings(data);
 
     const fs::path target = saveTarget(path);
     fs::path temp;
@@ -132,9 +133,9 @@ void SaveSettingsFile(const fs::path& path, const SettingsRecord& record,
     if (std::fclose(file.release()) != 0)
         discard(errno);
     // A replaced file keeps its permissions.
-    std::error_code ec;
-    if (const auto old = fs::status(target, ec); !ec && fs::is_regular_file(old))
-        fs::permissions(temp, old.permissions(), ec);
+    std::error_code statusError;
+    if (const auto old = fs::status(target, statusError); !statusError && fs::is_regular_file(old))
+        fs::permissions(temp, old.permissions(), statusError);
     if (const std::error_code ec = platform::replaceFile(temp, target)) {
         std::error_code ignored;
         fs::remove(temp, ignored);
@@ -159,7 +160,7 @@ void LoadSettingsFile(const fs::path& path, SettingsRecord& record, UserNotesBlo
     struct InflateEnd {
         z_stream* zs;
         ~InflateEnd() { inflateEnd(zs); }
-    } inflateEnd{&zs};
+    } endInflate{&zs};
 
     // The settings are collected here and reach the caller's structures only when the whole
     // stream has been read and its check value matched.
