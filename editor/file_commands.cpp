@@ -1,10 +1,105 @@
 // Saving and opening settings files from the main window.
 #include "editor/main_window.h"
 
-namespace zentaro {
+#include "app/edition.h"
+#include "editor/services.h"
+#include "settings/settings_file.h"
+#include "settings/settings_record.h"
 
-void TGlownaF::Button1Click(QObject*) {}
-void TGlownaF::Button2Click(QObject*) {}
-void TGlownaF::OpenCommandLineFile(const QString&) {}
+#include <QFileInfo>
+#include <QStringList>
+
+#include <filesystem>
+
+namespace zentaro {
+namespace {
+
+// "name|pattern|name|pattern" as the entries of a file-type list: "name (pattern)".
+QStringList fileTypeEntries(const char* filter) {
+    const QStringList parts = QString::fromUtf8(filter).split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        entries << parts[i] + QStringLiteral(" (") + parts[i + 1] + QLatin1Char(')');
+    return entries;
+}
+
+bool hasExtension(const QString& path) {
+    return !QFileInfo(path).suffix().isEmpty();
+}
+
+QString withExtension(const QString& path, const QString& extension) {
+    return path.endsWith(QLatin1Char('.')) ? path + extension : path + QLatin1Char('.') + extension;
+}
+
+std::filesystem::path toPath(const QString& path) {
+    return std::filesystem::path(path.toStdU16String());
+}
+
+} // namespace
+
+void TGlownaF::Button1Click(QObject*) {
+    // The save dialog proposes the file last opened, not the one last saved.
+    const QString extension = QString::fromUtf8(edition().fileExtension);
+    QString path =
+        services().saveFileName(this, OpenDialog1FileName, fileTypeEntries(edition().fileFilter));
+    if (path.isEmpty())
+        return;
+    if (lacksExtension(path))
+        path = withExtension(path, extension);
+
+    StoreSmsTexts();
+    StoreReactionTimes();
+    StoreBlockTimes();
+    StoreUserNumbers();
+    StoreOutputs();
+    StoreOptions();
+    StoreUserNotes();
+    try {
+        SaveSettingsFile(toPath(path), settingsRecord(), userNotes());
+    } catch (const SettingsFileError& e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+}
+
+void TGlownaF::Button2Click(QObject*) {
+    QString path =
+        services().openFileName(this, OpenDialog1FileName, fileTypeEntries(edition().fileFilter));
+    if (path.isEmpty())
+        return;
+    // A name typed without an extension means the settings file of that name, unless a file
+    // with exactly that name exists.
+    if (lacksExtension(path) && !QFileInfo::exists(path))
+        path = withExtension(path, QString::fromUtf8(edition().fileExtension));
+    OpenSettingsFile(path);
+}
+
+void TGlownaF::OpenCommandLineFile(const QString& path) {
+    OpenSettingsFile(QFileInfo(path).absoluteFilePath());
+}
+
+void TGlownaF::OpenSettingsFile(const QString& path) {
+    // Like a file dialog, the name is kept even when the file then fails to open.
+    OpenDialog1FileName = path;
+    try {
+        // Replaces the record and the notes block together, or neither.
+        LoadSettingsFile(toPath(path), settingsRecord(), userNotes());
+    } catch (const SettingsFileError& e) {
+        showError(QString::fromUtf8(e.what()));
+        return;
+    }
+    LoadSmsTexts();
+    LoadReactionTimes();
+    LoadBlockTimes();
+    LoadUserNumbers();
+    LoadOutputs();
+    LoadOptions();
+    LoadUserNotes();
+    // The controls that depend on the option boxes follow the options just loaded.
+    ChBFlags_0Click();
+    ChBFlags_2Click();
+    ChBFlags_1Click();
+    ChBFlags_3Click();
+    ChBFlags_4Click();
+}
 
 } // namespace zentaro
