@@ -23,8 +23,10 @@ QStringList fileTypeEntries(const char* filter) {
     return entries;
 }
 
-bool hasExtension(const QString& path) {
-    return !QFileInfo(path).suffix().isEmpty();
+// A name that ends in a file name without an extension; folders are left to fail as they are.
+bool lacksExtension(const QString& path) {
+    const QFileInfo info(path);
+    return info.suffix().isEmpty() && !info.fileName().isEmpty() && !info.isDir();
 }
 
 QString withExtension(const QString& path, const QString& extension) {
