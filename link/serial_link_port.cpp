@@ -11,7 +11,8 @@ SerialLinkPort::SerialLinkPort(QObject* parent) : LinkPort(parent) {
 
 SerialLinkPort::~SerialLinkPort() {
     quiet_ = true;
-    port_.close();
+    if (port_.isOpen())
+        port_.close();
 }
 
 bool SerialLinkPort::open(const QString& name) {

@@ -22,7 +22,7 @@ public:
     QString errorString() const override { return error_; }
 
     // The device underneath, for diagnostics.
-    const QSerialPort& device() const { return port_; }
+    QSerialPort* device() { return &port_; }
 
 private:
     void onReadyRead();

@@ -1,0 +1,287 @@
+// Both exchanges end to end: the real serial port against the module simulator on a
+// pseudo-terminal.
+#include "link/module_link.h"
+#include "link/serial_link_port.h"
+#include "link_fakes.h"
+#include "modsim_process.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <chrono>
+
+using namespace zentaro::link;
+using namespace zentaro::link::testing;
+using zentaro::testing::ModSim;
+using namespace std::chrono_literals;
+
+namespace {
+
+const zentaro::ProgramTexts& texts() {
+    return zentaro::editionPl().texts;
+}
+QString t(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+constexpr int kWait = 30000; // generous: a loaded machine or a sanitizer build is slow
+
+ImageBytes testImage() {
+    ImageBytes image{};
+    for (std::size_t i = 0; i < image.size(); ++i)
+        image[i] = std::uint8_t(255 - i % 253);
+    image[0] = image[1] = 0xFF;
+    image[500] = '*';
+    image[501] = '1';
+    return image;
+}
+
+QByteArray bytes(const ImageBytes& image, int from, int count) {
+    return QByteArray(reinterpret_cast<const char*>(image.data()) + from, count);
+}
+
+// The simulator's memory with "--fill pattern".
+QByteArray patternMemory() {
+    QByteArray m(2048, 0);
+    for (int i = 0; i < m.size(); ++i)
+        m[i] = char(i % 251);
+    return m;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Rig {
+    explicit Rig(std::chrono::milliseconds watchInterval = kReplyWatchInterval)
+        : watch(watchInterval) {
+        QObject::connect(&port, &LinkPort::received,
+                         [this](const QByteArray& b) { blocks.append(b); });
+        QObject::connect(port.device(), &QSerialPort::errorOccurred,
+                         [this](QSerialPort::SerialPortError e) {
+                             if (e != QSerialPort::NoError)
+                                 ++deviceErrors;
+                         });
+    }
+    SerialLinkPort port;
+    TimerWatch watch;
+    ModuleLink link{port, watch, texts()};
+    LinkObserver seen{link};
+    QList<QByteArray> blocks;
+    int deviceErrors = 0;
+};
+
+} // namespace
+
+class TestLinkSerial : public QObject {
+    Q_OBJECT
+private slots:
+    void programming_data();
+    void programming();
+    void splitStartReply();
+    void silentModule_data();
+    void silentModule();
+    void read_data();
+    void read();
+    void shortRead();
+    void programThenReadBack();
+    void deviceClosesMidExchange_data();
+    void deviceClosesMidExchange();
+};
+
+void TestLinkSerial::programming_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("queries");
+    QTest::newRow("plain") << QStringList{} << 0;
+    QTest::newRow("line speed and latency") << QStringList{"--paced", "--latency", "3"} << 0;
+    QTest::newRow("one finish query") << QStringList{"--finish-queries", "1"} << 1;
+    QTest::newRow("three finish queries") << QStringList{"--finish-queries", "3"} << 3;
+    QTest::newRow("replies byte by byte")
+        << QStringList{"--block-size", "1", "--block-gap", "1"} << 0;
+    QTest::newRow("noise before replies") << QStringList{"--garbage", "7"} << 0;
+}
+
+void TestLinkSerial::programming() {
+    QFETCH(QStringList, options);
+    QFETCH(int, queries);
+    QTemporaryDir dir;
+    const QString memory = dir.filePath("memory.bin");
+    ModSim sim(options + QStringList{"--fill", "pattern", "--memory", memory});
+    QVERIFY(!sim.path().isEmpty());
+
+    Rig r;
+    const ImageBytes image = testImage();
+    QVERIFY2(r.link.startProgramming(sim.path(), image), qPrintable(r.port.errorString()));
+    QTRY_COMPARE_WITH_TIMEOUT(r.seen.completed, 1, kWait);
+
+    QCOMPARE(sim.count("start"), 1);
+    QCOMPARE(sim.count("frame "), 27);
+    QCOMPARE(sim.count("frame 1 25"), 1);
+    QCOMPARE(sim.count("frame 27 45"), 1);
+    QCOMPARE(sim.count("query"), queries);
+    QCOMPARE(sim.count("bad"), 0);
+    QVERIFY(sim.waitFor("stored"));
+    const QByteArray stored = readFile(memory);
+    QCOMPARE(stored.size(), 2048);
+    QCOMPARE(stored.left(1195), bytes(image, 0, 1195));
+    QCOMPARE(stored.mid(1195), patternMemory().mid(1195));
+
+    QCOMPARE(r.seen.replacements.size(), 26);
+    QCOMPARE(r.seen.replacements.last(), t(texts().progress) + "100% " + QString(52, u'#'));
+    QCOMPARE(r.seen.lines.last(), t(texts().programmingCompleted));
+    QCOMPARE(r.seen.lines.at(r.seen.progressIndex), r.seen.replacements.last());
+    QCOMPARE(r.seen.busy, (QList<bool>{true, false}));
+    QVERIFY(r.seen.errors.isEmpty());
+    QVERIFY(!r.watch.isEnabled());
+    QVERIFY(r.port.isOpen());
+}
+
+void TestLinkSerial::splitStartReply() {
+    ModSim sim({"--split-at-end", "2", "--block-gap", "60"});
+    Rig r;
+    QVERIFY(r.link.startProgramming(sim.path(), testImage()));
+    QTRY_COMPARE_WITH_TIMEOUT(r.seen.completed, 1, kWait);
+    // How the driver hands over the blocks is up to it: announced once per block.
+    const int announcements = r.blocks.first() == "OK" ? 2 : 1;
+    QCOMPARE(r.seen.lines.count(t(texts().programmingStarted)), announcements);
+    QCOMPARE(r.seen.lines.count(t(texts().firstProgress)), announcements - 1);
+    QCOMPARE(r.seen.replacements.size(), 26);
+    QCOMPARE(sim.count("frame "), 27);
+}
+
+void TestLinkSerial::silentModule_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("frames");
+    QTest::newRow("never answers") << QStringList{"--silent"} << 0;
+    QTest::newRow("silent from frame 5") << QStringList{"--silent-from-frame", "5"} << 5;
+}
+
+void TestLinkSerial::silentModule() {
+    QFETCH(QStringList, options);
+    QFETCH(int, frames);
+    ModSim sim(options);
+    Rig r(1500ms);
+    QVERIFY(r.link.startProgramming(sim.path(), testImage()));
+    QTRY_COMPARE_WITH_TIMEOUT(r.seen.timeOuts, 1, kWait);
+
+    QCOMPARE(r.seen.lines.last(), t(texts().moduleSilent));
+    QCOMPARE(r.seen.busy, (QList<bool>{true, false}));
+    QCOMPARE(r.link.programState(), ProgramState::psIdle);
+    QCOMPARE(r.seen.replacements.size(), std::max(frames - 1, 0));
+    QVERIFY(r.port.isOpen());
+    QTest::qWait(100);
+    QCOMPARE(sim.count("frame "), frames); // nothing more is sent after the time-out
+    QCOMPARE(sim.count("query"), 0);
+    QCOMPARE(r.seen.timeOuts, 1);
+}
+
+void TestLinkSerial::read_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QList<int>>("starOneAt");
+    QTest::newRow("plain") << QStringList{} << QList<int>{};
+    QTest::newRow("end split across two blocks")
+        << QStringList{"--split-at-end", "1", "--block-gap", "60"} << QList<int>{};
+    QTest::newRow("memory holding '*1'") << QStringList{} << QList<int>{0, 777, 1698};
+    QTest::newRow("line speed in driver-sized blocks")
+        << QStringList{"--paced", "--block-size", "64", "--block-gap", "1"} << QList<int>{1000};
+}
+
+void TestLinkSerial::read() {
+    QFETCH(QStringList, options);
+    QFETCH(QList<int>, starOneAt);
+    QByteArray memory = patternMemory();
+    for (const int at : starOneAt) {
+        options << "--star-one-at" << QString::number(at);
+        memory.replace(at, 2, "*1");
+    }
+    ModSim sim(options + QStringList{"--fill", "pattern"});
+    Rig r;
+    QVERIFY(r.link.startReading(sim.path()));
+    QTRY_COMPARE_WITH_TIMEOUT(r.seen.images.size(), 1, kWait);
+
+    const ImageBytes& image = r.seen.images.first();
+    QCOMPARE(bytes(image, 0, 1700), memory.left(1700));
+    QCOMPARE(bytes(image, 1700, 348), QByteArray(348, 0));
+    QCOMPARE(r.seen.lines, QStringList{t(texts().readingCompleted)});
+    QCOMPARE(r.link.readState(), ReadState::rsIdle);
+    QVERIFY(!r.watch.isEnabled());
+    QVERIFY(r.seen.busy.isEmpty());
+    QCOMPARE(sim.count("read"), 1);
+}
+
+void TestLinkSerial::shortRead() {
+    ModSim sim({"--fill", "pattern", "--short-read", "1000"});
+    Rig r(1500ms);
+    QVERIFY(r.link.startReading(sim.path()));
+    QTRY_COMPARE_WITH_TIMEOUT(r.seen.timeOuts, 1, kWait);
+    QVERIFY(r.seen.images.isEmpty());
+    QCOMPARE(r.seen.lines, QStringList{t(texts().moduleSilent)});
+    QCOMPARE(r.link.readState(), ReadState::rsIdle);
+}
+
+void TestLinkSerial::programThenReadBack() {
+    QTemporaryDir dir;
+    const QString memory = dir.filePath("memory.bin");
+    const ImageBytes image = testImage();
+    {
+        ModSim sim({"--fill", "pattern", "--memory", memory});
+        Rig r;
+        QVERIFY(r.link.startProgramming(sim.path(), image));
+        QTRY_COMPARE_WITH_TIMEOUT(r.seen.completed, 1, kWait);
+        // The same port, the same objects: a read right after programming.
+        QVERIFY(r.link.startReading(sim.path()));
+        QTRY_COMPARE_WITH_TIMEOUT(r.seen.images.size(), 1, kWait);
+        QCOMPARE(bytes(r.seen.images.first(), 0, 1195), bytes(image, 0, 1195));
+        QCOMPARE(bytes(r.seen.images.first(), 1195, 505), patternMemory().mid(1195, 505));
+    }
+    // The module keeps its memory between runs.
+    ModSim again({"--memory", memory});
+    Rig r;
+    QVERIFY(r.link.startReading(again.path()));
+    QTRY_COMPARE_WITH_TIMEOUT(r.seen.images.size(), 1, kWait);
+    QCOMPARE(bytes(r.seen.images.first(), 0, 1195), bytes(image, 0, 1195));
+}
+
+void TestLinkSerial::deviceClosesMidExchange_data() {
+    QTest::addColumn<bool>("reading");
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("programming") << false << QStringList{"--hangup-after-frame", "3"};
+    QTest::newRow("reading") << true << QStringList{"--hangup-during-read", "--paced"};
+}
+
+void TestLinkSerial::deviceClosesMidExchange() {
+    QFETCH(bool, reading);
+    QFETCH(QStringList, options);
+    ModSim sim(options);
+    Rig r;
+    const QString path = sim.path();
+    QVERIFY(reading ? r.link.startReading(path) : r.link.startProgramming(path, testImage()));
+    r.deviceErrors = 0; // a pseudo-terminal refuses the modem lines while the port opens
+    QTRY_COMPARE_WITH_TIMEOUT(r.seen.errors.size(), 1, kWait);
+
+    QVERIFY2(r.seen.errors.first().contains(path), qPrintable(r.seen.errors.first()));
+    QVERIFY(!r.port.isOpen());
+    QCOMPARE(r.link.programState(), ProgramState::psIdle);
+    QCOMPARE(r.link.readState(), ReadState::rsIdle);
+    QVERIFY(!r.watch.isEnabled());
+    QCOMPARE(r.seen.busy.isEmpty() ? false : r.seen.busy.last(), false);
+    QVERIFY(r.seen.images.isEmpty());
+    QCOMPARE(r.seen.completed, 0);
+
+    // A closed port raises nothing more: the program sits idle instead of spinning on errors.
+    const int errorsAtFailure = r.deviceErrors;
+    QTest::qWait(300);
+    QCOMPARE(r.deviceErrors, errorsAtFailure);
+    QVERIFY2(errorsAtFailure <= 3, qPrintable(QString::number(errorsAtFailure)));
+    QCOMPARE(r.seen.errors.size(), 1);
+    QCOMPARE(r.seen.timeOuts, 0);
+
+    // A module attached again works with the same objects.
+    ModSim next({"--fill", "pattern"});
+    QVERIFY(r.link.startReading(next.path()));
+    QTRY_COMPARE_WITH_TIMEOUT(r.seen.images.size(), 1, kWait);
+}
+
+QTEST_GUILESS_MAIN(TestLinkSerial)
+#include "tst_link_serial.moc"
