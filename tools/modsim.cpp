@@ -58,6 +58,7 @@ struct Options {
     int hangupAfterFrame = 0;
     bool hangupDuringRead = false;
     int leadingByte = 0x33;
+    std::vector<std::size_t> stuckAt;
 };
 
 const char kHelp[] = R"(Usage: zentaro-modsim [options]
@@ -92,6 +93,8 @@ Faults:
   --garbage N            put N random bytes (never "*") in front of each reply
   --hangup-after-frame K close the device end after frame K
   --hangup-during-read   close the device end half-way through the read reply
+  --stuck-at N           memory byte N keeps its value when written (may repeat), so the
+                         memory differs from what was sent
 
   --help                 show this text
 )";
@@ -184,6 +187,11 @@ int parseOptions(int argc, char** argv, Options& o) {
             ok = intOption(o.hangupAfterFrame);
         } else if (arg == "--hangup-during-read") {
             o.hangupDuringRead = true;
+        } else if (arg == "--stuck-at") {
+            int n = 0;
+            ok = intOption(n) && std::size_t(n) < kMemorySize;
+            if (ok)
+                o.stuckAt.push_back(std::size_t(n));
         } else {
             std::cerr << "zentaro-modsim: unknown option " << arg << " (see --help)\n";
             return 2;
@@ -339,7 +347,11 @@ private:
         ++frames_;
         event("frame " + std::to_string(frames_) + " " + std::to_string(data.size()));
         const std::size_t n = std::min(data.size(), kMemorySize - position_);
-        std::copy_n(data.begin(), n, memory_.begin() + std::ptrdiff_t(position_));
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t at = position_ + k;
+            if (std::find(o_.stuckAt.begin(), o_.stuckAt.end(), at) == o_.stuckAt.end())
+                memory_[at] = static_cast<unsigned char>(data[k]);
+        }
         position_ += n;
         if (o_.hangupAfterFrame && frames_ >= o_.hangupAfterFrame) {
             hangup();
