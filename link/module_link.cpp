@@ -22,8 +22,8 @@ QString text(const char* utf8) {
 } // namespace
 
 ModuleLink::ModuleLink(LinkPort& port, ReplyWatch& watch, const ProgramTexts& texts,
-                       EpromImage& image, QObject* parent)
-    : QObject(parent), port_(port), watch_(watch), texts_(texts), image_(image),
+                       QObject* parent)
+    : QObject(parent), port_(port), watch_(watch), texts_(texts),
       splitter_([this](const QByteArray& collected) { handlePacket(collected); }) {
     connect(&port_, &LinkPort::received, this,
             [this](const QByteArray& block) { splitter_.feed(block); });
@@ -31,11 +31,10 @@ ModuleLink::ModuleLink(LinkPort& port, ReplyWatch& watch, const ProgramTexts& te
     connect(&watch_, &ReplyWatch::expired, this, &ModuleLink::watchExpired);
 }
 
-bool ModuleLink::startProgramming(const QString& portName) {
+bool ModuleLink::startProgramming(const QString& portName, const ImageBytes& image) {
     emit busyChanged(true);
-    // The frames go out over several seconds; they carry the image as it was at the start,
-    // whatever a read started meanwhile puts into it.
-    sending_ = image_;
+    // The frames go out over several seconds; they carry the image as it was at the start.
+    image_ = image;
     if (!port_.open(portName)) {
         emit busyChanged(false);
         emit failed(port_.errorString());
@@ -133,18 +132,19 @@ void ModuleLink::readingPart(const QByteArray& collected) {
     splitter_.clear();
     if (receivedBytes_.indexOf(kStopString, kReadEndSearchFrom) < 0)
         return;
-    copyReceivedToImage();
+    ImageBytes image;
+    copyReceivedToImage(image);
     readState_ = ReadState::rsIdle;
-    emit imageRead(image_);
+    emit imageRead(image);
     emit lineAppended(text(texts_.readingCompleted));
     watch_.disable();
 }
 
-void ModuleLink::copyReceivedToImage() {
-    ClearImage(image_);
+void ModuleLink::copyReceivedToImage(ImageBytes& image) {
+    image.fill(0);
     const qsizetype available = std::min<qsizetype>(receivedBytes_.size() - 1, kReadImageBytes);
     for (qsizetype i = 0; i < available; ++i)
-        image_[std::size_t(i)] = std::uint8_t(receivedBytes_[i + 1]);
+        image[std::size_t(i)] = std::uint8_t(receivedBytes_[i + 1]);
     receivedBytes_.clear();
 }
 
@@ -164,7 +164,7 @@ bool ModuleLink::send(const char* command) {
 }
 
 bool ModuleLink::sendFrame(int payload) {
-    const QByteArray frame = linkFrame(sending_, imagePos_, payload);
+    const QByteArray frame = linkFrame(image_, imagePos_, payload);
     imagePos_ += payload;
     if (!port_.write(frame)) {
         const QString message = port_.errorString();

@@ -4,12 +4,11 @@
 #include <QtTest>
 
 using namespace zentaro::link;
-using zentaro::EpromImage;
 
 namespace {
 
-EpromImage countingImage() {
-    EpromImage image{};
+ImageBytes countingImage() {
+    ImageBytes image{};
     for (std::size_t i = 0; i < image.size(); ++i)
         image[i] = std::uint8_t(i);
     // Bytes that look like the markers of the line must go through unchanged.
@@ -19,7 +18,7 @@ EpromImage countingImage() {
     return image;
 }
 
-QByteArray slice(const EpromImage& image, int from, int count) {
+QByteArray slice(const ImageBytes& image, int from, int count) {
     return QByteArray(reinterpret_cast<const char*>(image.data()) + from, count);
 }
 
@@ -62,7 +61,7 @@ void TestLinkFrames::frame_data() {
 void TestLinkFrames::frame() {
     QFETCH(int, pos);
     QFETCH(int, payload);
-    const EpromImage image = countingImage();
+    const ImageBytes image = countingImage();
     const QByteArray frame = linkFrame(image, pos, payload);
     QCOMPARE(frame.size(), payload + 4);
     QCOMPARE(frame.left(2), QByteArray("*0"));
@@ -71,7 +70,7 @@ void TestLinkFrames::frame() {
 }
 
 void TestLinkFrames::framesCoverTheSentImage() {
-    const EpromImage image = countingImage();
+    const ImageBytes image = countingImage();
     QByteArray sent;
     int pos = 0;
     QList<int> sizes;
@@ -90,7 +89,7 @@ void TestLinkFrames::framesCoverTheSentImage() {
 }
 
 void TestLinkFrames::frameOutsideTheImage() {
-    const EpromImage image{};
+    const ImageBytes image{};
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, linkFrame(image, 2048 - 44, kNextPayload));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, linkFrame(image, -1, kFirstPayload));
 }

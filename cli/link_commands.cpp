@@ -1,0 +1,232 @@
+// ports, program and read: the window's exchanges with the module, driven from the command
+// line through the same link classes.
+#include "cli/commands.h"
+
+#include "link/module_link.h"
+#include "link/port_tools.h"
+#include "link/reply_watch.h"
+#include "link/serial_link_port.h"
+#include "settings/eprom_image.h"
+
+#include <QEventLoop>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <numeric>
+#include <optional>
+
+namespace zentaro::cli {
+
+namespace {
+
+using link::ImageBytes;
+using link::ModuleLink;
+
+// The window's information list on a console: the lines it shows, one after another, and the
+// progress line redrawn in place on a terminal or printed anew at each step otherwise.
+class InfoLines {
+public:
+    explicit InfoLines(const Console& console) : console_(console) {}
+    ~InfoLines() { endProgress(); }
+
+    void line(const QString& text) {
+        endProgress();
+        console_.out(text.toStdString() + "\n");
+    }
+    void progressStarted(const QString& text) {
+        endProgress();
+        if (console_.terminal) {
+            console_.out(text.toStdString());
+            progressShown_ = true;
+        } else {
+            console_.out(text.toStdString() + "\n");
+        }
+    }
+    void progress(const QString& text) {
+        if (console_.terminal) {
+            // Back to the line's start, the new text, and clear what a longer one left.
+            console_.out("\r" + text.toStdString() + "\x1b[K");
+            progressShown_ = true;
+        } else {
+            console_.out(text.toStdString() + "\n");
+        }
+    }
+    void endProgress() {
+        if (progressShown_)
+            console_.out("\n");
+        progressShown_ = false;
+    }
+
+private:
+    const Console& console_;
+    bool progressShown_ = false;
+};
+
+std::chrono::milliseconds watchInterval(const Args& args) {
+    if (!args.has("watch-ms"))
+        return link::kReplyWatchInterval;
+    bool ok = false;
+    const int ms = args.value("watch-ms").toInt(&ok);
+    if (!ok || ms < 1)
+        throw CliError(kExitUsage, args.command + ": --watch-ms needs a number of milliseconds");
+    return std::chrono::milliseconds(ms);
+}
+
+// One module link on the named port, its lines going to the console.
+class Session {
+public:
+    Session(const Args& args, const Console& console)
+        : port_name_(args.value("port")), watch_(watchInterval(args)),
+          link_(port_, watch_, editionOf(args).texts), lines_(console), console_(console) {
+        QObject::connect(&link_, &ModuleLink::lineAppended, &loop_,
+                         [this](const QString& t) { lines_.line(t); });
+        QObject::connect(&link_, &ModuleLink::progressLineAppended, &loop_,
+                         [this](const QString& t) { lines_.progressStarted(t); });
+        QObject::connect(&link_, &ModuleLink::progressLineReplaced, &loop_,
+                         [this](const QString& t) { lines_.progress(t); });
+        QObject::connect(&link_, &ModuleLink::timedOut, &loop_, [this] {
+            const auto ms = watch_.interval().count();
+            fail(kExitModule,
+                 str(port_name_) + ": the module did not answer within " +
+                     (ms % 1000 ? std::to_string(ms) + " ms" : std::to_string(ms / 1000) + " s"));
+        });
+        QObject::connect(&link_, &ModuleLink::failed, &loop_,
+                         [this](const QString& message) { fail(kExitModule, str(message)); });
+    }
+
+    ModuleLink& link() { return link_; }
+    const QString& portName() const { return port_name_; }
+    InfoLines& lines() { return lines_; }
+
+    // Runs until finish() or fail(); gives the exit status.
+    int run() {
+        if (!status_)
+            loop_.exec();
+        lines_.endProgress();
+        if (!error_.empty())
+            console_.err("zentaro-cli: " + error_);
+        return status_.value_or(kExitModule);
+    }
+
+    void finish(int status) {
+        if (status_)
+            return;
+        status_ = status;
+        loop_.quit();
+    }
+    void fail(int status, const std::string& message) {
+        if (status_)
+            return;
+        error_ = message;
+        finish(status);
+    }
+
+private:
+    QString port_name_;
+    link::SerialLinkPort port_;
+    link::TimerWatch watch_;
+    ModuleLink link_;
+    InfoLines lines_;
+    const Console& console_;
+    QEventLoop loop_;
+    std::optional<int> status_;
+    std::string error_;
+};
+
+ImageBytes toImageBytes(const EpromImage& image) {
+    ImageBytes bytes;
+    std::copy(image.bytes().begin(), image.bytes().end(), bytes.begin());
+    return bytes;
+}
+
+} // namespace
+
+int commandPorts(const Args&, const Console& console) {
+    QStringList ports;
+    link::ListSerialPorts(ports);
+    for (const QString& p : ports)
+        console.out(str(p) + "\n");
+    return kExitOk;
+}
+
+int commandProgram(const Args& args, const Console& console) {
+    const Edition& edition = editionOf(args);
+    Settings s = readSettingsFile(args.positional[0]);
+    applySets(args, s, edition, console);
+
+    // The window refuses user numbers of one or two characters before it touches the port.
+    for (int n = 1; n <= kUserCount; ++n) {
+        const std::size_t length = s.record.userNumber(n).size();
+        if (length == 1 || length == 2)
+            throw CliError(kExitUsage, std::string(edition.texts.userNumbersTooShort) +
+                                           " (userNumber." + std::to_string(n) + ")");
+    }
+
+    EpromImage image;
+    EncodeImage(s.record, image);
+    const ImageBytes sent = toImageBytes(image);
+
+    Session session(args, console);
+    ModuleLink& link = session.link();
+    const bool verify = args.has("verify");
+    QObject::connect(&link, &ModuleLink::programmingCompleted, &link, [&] {
+        if (!verify) {
+            session.finish(kExitOk);
+            return;
+        }
+        // The read starts once the completion has been handled, as a click would.
+        QMetaObject::invokeMethod(
+            &link, [&] { link.startReading(session.portName()); }, Qt::QueuedConnection);
+    });
+    QObject::connect(&link, &ModuleLink::imageRead, &link, [&](const ImageBytes& read) {
+        const auto [s1, r1] =
+            std::mismatch(sent.begin(), sent.begin() + link::kSentImageBytes, read.begin());
+        if (s1 == sent.begin() + link::kSentImageBytes) {
+            session.finish(kExitOk);
+            return;
+        }
+        const long differing = std::inner_product(
+            sent.begin(), sent.begin() + link::kSentImageBytes, read.begin(), 0L, std::plus<>(),
+            [](std::uint8_t a, std::uint8_t b) { return a != b ? 1L : 0L; });
+        char detail[96];
+        std::snprintf(detail, sizeof detail, "image byte %ld: sent 0x%02X, read 0x%02X",
+                      long(s1 - sent.begin()), *s1, *r1);
+        session.fail(kExitVerifyFailed, str(session.portName()) +
+                                            ": verification failed: " + std::to_string(differing) +
+                                            " of " + std::to_string(link::kSentImageBytes) +
+                                            " bytes sent differ in the module, the first at " +
+                                            detail);
+    });
+    if (!link.startProgramming(session.portName(), sent))
+        return session.run(); // failed() has set the message
+    const int status = session.run();
+    if (status == kExitOk && verify)
+        console.out("verified: the module holds all " + std::to_string(link::kSentImageBytes) +
+                    " bytes sent\n");
+    return status;
+}
+
+int commandRead(const Args& args, const Console& console) {
+    const Edition& edition = editionOf(args);
+    Settings s = args.has("base") ? readSettingsFile(args.value("base")) : windowDefaults(edition);
+    const QString output = args.value("output");
+
+    Session session(args, console);
+    ModuleLink& link = session.link();
+    QObject::connect(&link, &ModuleLink::imageRead, &link, [&](const ImageBytes& read) {
+        EpromImage image;
+        std::copy(read.begin(), read.end(), image.bytes().begin());
+        DecodeImage(image, s.record);
+        try {
+            writeSettingsFile(output, s);
+            session.finish(kExitOk);
+        } catch (const CliError& e) {
+            session.fail(e.status(), e.what());
+        }
+    });
+    link.startReading(session.portName());
+    return session.run();
+}
+
+} // namespace zentaro::cli

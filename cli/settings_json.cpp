@@ -1,0 +1,401 @@
+#include "cli/settings_json.h"
+
+#include "settings/cp1250.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QString>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace zentaro::cli {
+
+namespace {
+
+constexpr char kRecordMember[] = "record";
+constexpr char kNotesMember[] = "notes";
+
+// ---- writing --------------------------------------------------------------------------
+
+std::string hex(std::span<const std::uint8_t> b) {
+    static const char digits[] = "0123456789abcdef";
+    std::string s;
+    for (std::uint8_t v : b) {
+        s += digits[v >> 4];
+        s += digits[v & 15];
+    }
+    return s;
+}
+
+// A JSON string literal of Windows-1250 bytes. Control characters, C1 ones included, are
+// escaped so that the document stays readable and survives any terminal.
+std::string jsonString(std::span<const std::uint8_t> cp1250) {
+    const std::string utf8 = utf8FromCp1250(
+        std::string_view(reinterpret_cast<const char*>(cp1250.data()), cp1250.size()));
+    std::string out = "\"";
+    for (std::size_t k = 0; k < utf8.size(); ++k) {
+        const auto c = static_cast<unsigned char>(utf8[k]);
+        char buf[8];
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else if (c == 0xC2 && k + 1 < utf8.size() &&
+                   static_cast<unsigned char>(utf8[k + 1]) < 0xA0) {
+            // U+0080..U+009F, the code page's undefined bytes among them
+            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(utf8[++k]));
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string textJson(std::span<const std::uint8_t> b, int capacity) {
+    const int length = std::min<int>(b[0], capacity);
+    const auto chars = b.subspan(1, static_cast<std::size_t>(length));
+    auto tail = b.subspan(1 + static_cast<std::size_t>(length));
+    while (!tail.empty() && tail.back() == 0)
+        tail = tail.first(tail.size() - 1);
+    if (b[0] <= capacity && tail.empty())
+        return jsonString(chars);
+    std::string out = "{";
+    if (b[0] > capacity)
+        out += "\"length\": " + std::to_string(b[0]) + ", ";
+    out += "\"text\": " + jsonString(chars);
+    if (!tail.empty())
+        out += ", \"tail\": \"" + hex(tail) + "\"";
+    return out + "}";
+}
+
+} // namespace
+
+std::string elementJson(const FieldElement& e, const Settings& s) {
+    const std::span<const std::uint8_t> b = e.bytes(s);
+    switch (e.field->kind) {
+    case FieldKind::Byte:
+        return std::to_string(b[0]);
+    case FieldKind::Code:
+        return jsonString(b[0] == 0 && b[1] == 0 ? b.first(0) : b);
+    case FieldKind::Text:
+        return textJson(b, e.field->capacity);
+    }
+    return {};
+}
+
+namespace {
+
+// Byte arrays fit on one line; texts get a line per element (or per pair).
+std::string fieldJson(const FieldInfo& f, const Settings& s, const std::string& indent) {
+    const auto element = [&](int i, int j) { return elementJson(FieldElement{&f, i, j}, s); };
+    if (f.indexCount() == 0)
+        return element(1, 1);
+    const auto row = [&](int i) {
+        if (f.indexCount() == 1)
+            return element(i, 1);
+        std::string pair = "[";
+        for (int j = 1; j <= f.count[1]; ++j)
+            pair += (j > 1 ? ", " : "") + element(i, j);
+        return pair + "]";
+    };
+    const bool multiLine = f.kind == FieldKind::Text || f.indexCount() == 2;
+    std::string out = "[";
+    for (int i = 1; i <= f.count[0]; ++i) {
+        if (multiLine)
+            out += (i > 1 ? ",\n" : "\n") + indent + "    ";
+        else if (i > 1)
+            out += ", ";
+        out += row(i);
+    }
+    if (multiLine)
+        out += "\n" + indent + "  ";
+    return out + "]";
+}
+
+} // namespace
+
+QByteArray exportJson(const Settings& s) {
+    std::string out = "{\n";
+    for (Block block : {Block::Record, Block::Notes}) {
+        out += std::string("  \"") + (block == Block::Record ? kRecordMember : kNotesMember) +
+               "\": {\n";
+        bool first = true;
+        for (const FieldInfo& f : allFields()) {
+            if (f.block != block)
+                continue;
+            out += first ? "" : ",\n";
+            first = false;
+            out += std::string("    \"") + f.name + "\": " + fieldJson(f, s, "  ");
+        }
+        out += block == Block::Record ? "\n  },\n" : "\n  }\n";
+    }
+    out += "}\n";
+    return QByteArray::fromStdString(out);
+}
+
+// ---- reading --------------------------------------------------------------------------
+
+namespace {
+
+std::string describe(const QJsonValue& v) {
+    switch (v.type()) {
+    case QJsonValue::Bool:
+        return v.toBool() ? "true" : "false";
+    case QJsonValue::Double:
+        return QString::number(v.toDouble()).toStdString();
+    case QJsonValue::String:
+        return "the text \"" + v.toString().toStdString() + "\"";
+    case QJsonValue::Array:
+        return "an array";
+    case QJsonValue::Object:
+        return "an object";
+    default:
+        return "null";
+    }
+}
+
+// The Windows-1250 bytes of a text, refusing the first character the code page lacks.
+std::string toCp1250(const QString& text, const std::string& member) {
+    std::string out;
+    for (char32_t c : text.toUcs4()) {
+        const std::optional<std::uint8_t> b = cp1250FromUnicode(c);
+        if (!b) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+            throw InputError(member, "the character '" + QString::fromUcs4(&c, 1).toStdString() +
+                                         "' (" + code + ") cannot be stored in Windows-1250");
+        }
+        out += static_cast<char>(*b);
+    }
+    return out;
+}
+
+std::uint8_t toByte(double d, const std::string& shown, const std::string& member) {
+    if (!std::isfinite(d) || d != std::floor(d))
+        throw InputError(member, "expected a whole number 0..255, got " + shown);
+    if (d < 0 || d > 255)
+        throw InputError(member, shown + " does not fit in a byte (0..255)");
+    return static_cast<std::uint8_t>(d);
+}
+
+std::vector<std::uint8_t> fromHex(const QString& text, const std::string& member) {
+    const std::string s = text.toStdString();
+    std::vector<std::uint8_t> out;
+    if (s.size() % 2 != 0)
+        throw InputError(member, "\"tail\" needs an even number of hex digits");
+    for (std::size_t k = 0; k < s.size(); k += 2) {
+        unsigned v = 0;
+        const auto [end, ec] = std::from_chars(s.data() + k, s.data() + k + 2, v, 16);
+        if (ec != std::errc{} || end != s.data() + k + 2)
+            throw InputError(member, "\"tail\" holds something other than hex digits");
+        out.push_back(static_cast<std::uint8_t>(v));
+    }
+    return out;
+}
+
+void setCode(std::span<std::uint8_t> b, const QString& value, const std::string& member) {
+    const std::string code = toCp1250(value, member);
+    if (code.size() > 2)
+        throw InputError(member,
+                         std::to_string(code.size()) + " characters, a code holds 2 (or none)");
+    b[0] = code.size() > 0 ? static_cast<std::uint8_t>(code[0]) : 0;
+    b[1] = code.size() > 1 ? static_cast<std::uint8_t>(code[1]) : 0;
+}
+
+// The text's characters, then `tail`, then zeros up to the capacity.
+void setText(std::span<std::uint8_t> b, int capacity, const QString& value,
+             const std::vector<std::uint8_t>& tail, std::optional<int> length,
+             const std::string& member) {
+    const std::string text = toCp1250(value, member);
+    const int n = static_cast<int>(text.size());
+    if (n > capacity)
+        throw InputError(member, std::to_string(n) + " characters, the field holds " +
+                                     std::to_string(capacity));
+    if (n + static_cast<int>(tail.size()) > capacity)
+        throw InputError(member, "text and tail together exceed the field's " +
+                                     std::to_string(capacity) + " characters");
+    if (length) {
+        if (*length < 0 || *length > 255)
+            throw InputError(member, "\"length\" must be 0..255");
+        if (*length <= capacity ? *length != n : n != capacity)
+            throw InputError(member, "\"length\" " + std::to_string(*length) +
+                                         " does not match the text's " + std::to_string(n) +
+                                         " characters");
+    }
+    b[0] = static_cast<std::uint8_t>(length.value_or(n));
+    std::fill(b.begin() + 1, b.end(), std::uint8_t{0});
+    std::copy(text.begin(), text.end(), b.begin() + 1);
+    std::copy(tail.begin(), tail.end(), b.begin() + 1 + n);
+}
+
+void applyElement(const FieldElement& e, const QJsonValue& v, Settings& s) {
+    const std::string member = e.name();
+    const std::span<std::uint8_t> b = e.bytes(s);
+    switch (e.field->kind) {
+    case FieldKind::Byte:
+        if (!v.isDouble())
+            throw InputError(member, "expected a number 0..255, got " + describe(v));
+        b[0] = toByte(v.toDouble(), describe(v), member);
+        return;
+    case FieldKind::Code:
+        if (!v.isString())
+            throw InputError(member, "expected a text of 2 characters, got " + describe(v));
+        setCode(b, v.toString(), member);
+        return;
+    case FieldKind::Text:
+        break;
+    }
+    if (v.isString()) {
+        setText(b, e.field->capacity, v.toString(), {}, std::nullopt, member);
+        return;
+    }
+    if (!v.isObject())
+        throw InputError(member, "expected a text, got " + describe(v));
+    const QJsonObject o = v.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it)
+        if (it.key() != "text" && it.key() != "tail" && it.key() != "length")
+            throw InputError(member, "unknown member \"" + it.key().toStdString() +
+                                         "\" (a text takes \"text\", \"tail\", \"length\")");
+    if (!o.value("text").isString())
+        throw InputError(member, "\"text\" must be a text");
+    std::vector<std::uint8_t> tail;
+    if (o.contains("tail")) {
+        if (!o.value("tail").isString())
+            throw InputError(member, "\"tail\" must be a text of hex digits");
+        tail = fromHex(o.value("tail").toString(), member);
+    }
+    std::optional<int> length;
+    if (o.contains("length")) {
+        const QJsonValue l = o.value("length");
+        if (!l.isDouble())
+            throw InputError(member, "\"length\" must be a number");
+        length = toByte(l.toDouble(), describe(l), member);
+    }
+    setText(b, e.field->capacity, o.value("text").toString(), tail, length, member);
+}
+
+void checkLimit(const FieldElement& e, const Settings& s, const Edition& edition,
+                std::vector<std::string>& warnings) {
+    if (std::optional<std::string> w = limitWarning(e, s, edition))
+        warnings.push_back(e.name() + ": " + *w);
+}
+
+void applyField(const FieldInfo& f, const QJsonValue& v, Settings& s, const Edition& edition,
+                std::vector<std::string>& warnings) {
+    if (v.isNull())
+        return;
+    const auto applyOne = [&](int i, int j, const QJsonValue& x) {
+        if (x.isNull())
+            return;
+        const FieldElement e{&f, i, j};
+        applyElement(e, x, s);
+        checkLimit(e, s, edition, warnings);
+    };
+    if (f.indexCount() == 0) {
+        applyOne(1, 1, v);
+        return;
+    }
+    const auto arrayOf = [](const QJsonValue& x, int n, const std::string& member,
+                            const char* what) {
+        if (!x.isArray() || x.toArray().size() != n)
+            throw InputError(
+                member,
+                "expected an array of " + std::to_string(n) + " " + what + ", got " +
+                    (x.isArray() ? "one of " + std::to_string(x.toArray().size()) : describe(x)));
+        return x.toArray();
+    };
+    const QJsonArray outer =
+        arrayOf(v, f.count[0], f.name, f.indexCount() == 2 ? "pairs" : "values");
+    for (int i = 1; i <= f.count[0]; ++i) {
+        const QJsonValue row = outer.at(i - 1);
+        if (f.indexCount() == 1) {
+            applyOne(i, 1, row);
+            continue;
+        }
+        if (row.isNull())
+            continue;
+        const QJsonArray inner =
+            arrayOf(row, f.count[1], std::string(f.name) + "." + std::to_string(i), "values");
+        for (int j = 1; j <= f.count[1]; ++j)
+            applyOne(i, j, inner.at(j - 1));
+    }
+}
+
+void applyMembers(const QJsonObject& o, const char* where, std::optional<Block> block, Settings& s,
+                  const Edition& edition, std::vector<std::string>& warnings) {
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        const std::string key = it.key().toStdString();
+        if (!block && (key == kRecordMember || key == kNotesMember)) {
+            if (!it.value().isObject())
+                throw InputError(key, "expected an object of fields");
+            applyMembers(it.value().toObject(), key.c_str(),
+                         key == kRecordMember ? Block::Record : Block::Notes, s, edition, warnings);
+            continue;
+        }
+        const FieldInfo* f = findField(key);
+        if (!f || (block && f->block != *block))
+            throw InputError(key, std::string("not a field of ") + where);
+        applyField(*f, it.value(), s, edition, warnings);
+    }
+}
+
+} // namespace
+
+void importJson(const QByteArray& json, Settings& s, const Edition& edition,
+                std::vector<std::string>& warnings) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw InputError("", "not valid JSON at offset " + std::to_string(error.offset) + ": " +
+                                 error.errorString().toStdString());
+    if (!doc.isObject())
+        throw InputError("", "expected a JSON object");
+    applyMembers(doc.object(), "the settings", std::nullopt, s, edition, warnings);
+}
+
+void applyAssignment(std::string_view assignment, Settings& s, const Edition& edition,
+                     std::vector<std::string>& warnings) {
+    const std::size_t eq = assignment.find('=');
+    if (eq == std::string_view::npos)
+        throw InputError(std::string(assignment), "expected FIELD=VALUE");
+    const std::string_view name = assignment.substr(0, eq);
+    const std::string_view value = assignment.substr(eq + 1);
+    std::string error;
+    const std::optional<FieldElement> e = parseElementName(name, error);
+    if (!e)
+        throw InputError("", error);
+    const std::string member = e->name();
+    if (e->field->kind == FieldKind::Byte) {
+        const bool isHex = value.starts_with("0x") || value.starts_with("0X");
+        const std::string_view digits = isHex ? value.substr(2) : value;
+        long v = -1;
+        const auto [end, ec] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), v, isHex ? 16 : 10);
+        if (digits.empty() || ec == std::errc::invalid_argument ||
+            end != digits.data() + digits.size())
+            throw InputError(member,
+                             "expected a whole number 0..255, got \"" + std::string(value) + "\"");
+        if (ec == std::errc::result_out_of_range || v < 0 || v > 255)
+            throw InputError(member, std::string(value) + " does not fit in a byte (0..255)");
+        e->bytes(s)[0] = static_cast<std::uint8_t>(v);
+    } else {
+        applyElement(*e, QJsonValue(QString::fromUtf8(value.data(), qsizetype(value.size()))), s);
+    }
+    checkLimit(*e, s, edition, warnings);
+}
+
+} // namespace zentaro::cli

@@ -1,0 +1,62 @@
+// The settings file as a readable JSON document, and single-field assignments.
+//
+// Layout: {"record": {...}, "notes": {...}}, one member per field of the blocks, named as
+// the fields are (see record_fields.h), in block order. A field with indices is an array
+// (inputs, users, outputs), a field with two is an array of pairs ([input][reaction]).
+//
+// Values:
+//  - a byte is a number 0..255;
+//  - a 2-character code is a string: "" for two zero bytes, otherwise its two characters;
+//  - a short string is its text, with the rest of its character area zero. When the rest of
+//    the area holds something (characters of an earlier, longer value), it is an object
+//    {"text": "...", "tail": "hex"}: "tail" gives the bytes after the text, trailing zero
+//    bytes left out. A length byte beyond the capacity (foreign data) adds "length": n.
+//
+// Texts are UTF-8 in JSON and Windows-1250 in the blocks. Every byte of both blocks has its
+// place, so importing an export gives back the same 2356 bytes whatever the base.
+#pragma once
+
+#include "app/edition.h"
+#include "cli/record_fields.h"
+
+#include <QByteArray>
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zentaro::cli {
+
+// A value that a field cannot hold, or a malformed document; names the member concerned.
+class InputError : public std::runtime_error {
+public:
+    InputError(std::string member, const std::string& what)
+        : std::runtime_error(member.empty() ? what : member + ": " + what),
+          member_(std::move(member)) {}
+    const std::string& member() const { return member_; }
+
+private:
+    std::string member_;
+};
+
+// The whole of both blocks, UTF-8, ending with a line break.
+QByteArray exportJson(const Settings& s);
+
+// Applies the members of a JSON document over `s`: members left out, and array elements
+// given as null, keep their value. The document may also list fields at its top level
+// instead of under "record" and "notes". Values outside the edition's window limits are
+// applied and reported in `warnings`, each naming its element. Throws InputError; `s` may
+// then be partly changed, so callers work on a copy.
+void importJson(const QByteArray& json, Settings& s, const Edition& edition,
+                std::vector<std::string>& warnings);
+
+// Applies "field=value" or "field.i[.j]=value" (the text as typed, UTF-8), with the same
+// checks as importJson. A number may be written in decimal or as 0x.. in hexadecimal.
+void applyAssignment(std::string_view assignment, Settings& s, const Edition& edition,
+                     std::vector<std::string>& warnings);
+
+// The value of one element as it stands in the JSON document (compact).
+std::string elementJson(const FieldElement& e, const Settings& s);
+
+} // namespace zentaro::cli

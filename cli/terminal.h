@@ -1,0 +1,12 @@
+// The little the tool needs to know about the console it runs in.
+#pragma once
+
+namespace zentaro::cli {
+
+// Standard output is a terminal (not a file or a pipe).
+bool stdoutIsTerminal();
+
+// Lets the console show the UTF-8 text the tool writes.
+void prepareConsole();
+
+} // namespace zentaro::cli

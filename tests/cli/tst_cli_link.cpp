@@ -1,0 +1,287 @@
+// program and read end to end: the zentaro-cli program, the real serial port and the module
+// simulator on a pseudo-terminal.
+#include "cli/cli_app.h"
+#include "cli/record_fields.h"
+#include "settings/eprom_image.h"
+#include "settings/settings_file.h"
+#include "tests/link/modsim_process.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#ifndef ZENTARO_CLI_PATH
+#error "ZENTARO_CLI_PATH must name the zentaro-cli program"
+#endif
+
+using namespace zentaro;
+using namespace zentaro::cli;
+using zentaro::testing::ModSim;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QString out;
+    QString err;
+    qint64 ms = 0;
+};
+
+Result runTool(const QStringList& args) {
+    QProcess p;
+    QElapsedTimer clock;
+    clock.start();
+    p.start(QStringLiteral(ZENTARO_CLI_PATH), args);
+    if (!p.waitForFinished(60000))
+        p.kill();
+    Result r;
+    r.ms = clock.elapsed();
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QString dump(const Result& r) {
+    return QString("status %1\n--- out\n%2--- err\n%3").arg(r.status).arg(r.out, r.err);
+}
+
+Settings load(const QString& path) {
+    Settings s;
+    LoadSettingsFile(path.toStdString(), s.record, s.notes);
+    return s;
+}
+
+void save(const QString& path, const Settings& s) {
+    SaveSettingsFile(path.toStdString(), s.record, s.notes);
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray imageOf(const Settings& s) {
+    EpromImage image;
+    EncodeImage(s.record, image);
+    return QByteArray(reinterpret_cast<const char*>(image.data()), 2048);
+}
+
+// Settings with something in every kind of field, as an installer's template might hold.
+Settings templateSettings() {
+    Settings s = cli::windowDefaults(editionPl());
+    s.record.setSimPin("1234");
+    s.record.setSmsCentre("+48601000310");
+    s.record.setUserNumber(2, "+48600200300");
+    s.record.setCallingTimer(30);
+    s.record.setOptionFlags(0x23);
+    s.record.setOutputOnCode(1, "Z1");
+    s.record.setInputReaction(1, 1, 0x0A);
+    s.record.setInputNotify(1, 1, 0x05);
+    s.record.setInputSmsText(1, 1, "Wlamanie strefa 1");
+    s.record.setSpecialSmsText(3, 2, "Sabotaz");
+    s.record.setExitTime(30);
+    s.notes.setUserName(2, "Serwis");
+    return s;
+}
+
+} // namespace
+
+class TestCliLink : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void programVerifyWritesTheImage();
+    void programInEnglish();
+    void programShowsAProgressBarOnATerminal();
+    void readWritesTheModulesSettings();
+    void silentModule_data();
+    void silentModule();
+    void memoryDiffersAfterWriting();
+    void portCannotBeOpened_data();
+    void portCannotBeOpened();
+    void shortUserNumberLeavesThePortAlone();
+
+private:
+    QString path(const QString& name) const { return dir_->filePath(name); }
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void TestCliLink::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+void TestCliLink::programVerifyWritesTheImage() {
+    save(path("template.orvik"), templateSettings());
+    ModSim sim({"--memory", path("memory.bin"), "--fill", "ff"});
+    QVERIFY(!sim.path().isEmpty());
+
+    const Result r =
+        runTool({"program", "--port", sim.path(), path("template.orvik"), "--set",
+                 "userNumber.1=+48600100200", "--set", "reportInterval=12", "--verify"});
+    QVERIFY2(r.status == 0, qPrintable(dump(r)));
+
+    // The window's lines, in order; off a terminal each progress step is a line of its own.
+    QStringList expected{"Rozpoczęcie programowania.", "postęp: "};
+    const int percents[] = {3,  7,  11, 15, 19, 23, 26, 30, 34, 38, 42, 46, 50,
+                            53, 57, 61, 65, 69, 73, 76, 80, 84, 88, 92, 96, 100};
+    for (int k = 0; k < 26; ++k)
+        expected << QString("Postęp: %1% %2").arg(percents[k]).arg(QString(2 * (k + 1), '#'));
+    expected << "Programowanie zakończone pomyślnie."
+             << "zaladowane ustawienia z eprom"
+             << "verified: the module holds all 1195 bytes sent";
+    QCOMPARE(r.out.split('\n', Qt::SkipEmptyParts), expected);
+    QVERIFY(r.err.isEmpty());
+
+    // The module holds the template with this module's changes; the file is unchanged.
+    sim.stop();
+    Settings changed = templateSettings();
+    changed.record.setUserNumber(1, "+48600100200");
+    changed.record.setReportInterval(12);
+    QCOMPARE(fileBytes(path("memory.bin")).left(1195).toHex(), imageOf(changed).left(1195).toHex());
+    QVERIFY(load(path("template.orvik")) == templateSettings());
+    QCOMPARE(sim.count("start"), 1);
+    QCOMPARE(sim.count("frame"), 27);
+    QCOMPARE(sim.count("read"), 1);
+}
+
+void TestCliLink::programInEnglish() {
+    QCOMPARE(runTool({"new", "-o", path("a.orvik"), "--edition", "en"}).status, 0);
+    ModSim sim({"--finish-queries", "2"});
+    const Result r = runTool({"program", "--port", sim.path(), path("a.orvik"), "--edition", "en"});
+    QVERIFY2(r.status == 0, qPrintable(dump(r)));
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.first(), QString("Programming started.      "));
+    QCOMPARE(lines.at(1), QString("progr.: "));
+    QCOMPARE(lines.last(), QString("Programming completed.             "));
+    sim.stop();
+    QCOMPARE(sim.count("query"), 2);
+}
+
+void TestCliLink::programShowsAProgressBarOnATerminal() {
+    save(path("a.orvik"), templateSettings());
+    ModSim sim;
+    std::string out, err;
+    const Console console{[&](const std::string& t) { out += t; },
+                          [&](const std::string& l) { err += l + "\n"; }, true};
+    const int status = runCli({"program", "--port", sim.path(), path("a.orvik")}, console);
+    QVERIFY2(status == 0, err.c_str());
+    // One progress line, redrawn in place, then the completion on a line of its own.
+    const QString text = QString::fromStdString(out);
+    QVERIFY2(text.startsWith("Rozpoczęcie programowania.\npostęp: \rPostęp: 3% ##\x1b[K\r"),
+             qPrintable(text.left(80)));
+    QVERIFY(text.endsWith("\rPostęp: 100% " + QString(52, '#') +
+                          "\x1b[K\nProgramowanie zakończone pomyślnie.\n"));
+    QCOMPARE(text.count('\n'), 3);
+}
+
+void TestCliLink::readWritesTheModulesSettings() {
+    // A module that holds the template; a base whose names and notes must stay.
+    Settings base = cli::windowDefaults(editionPl());
+    base.notes.setUserName(1, "Kowalski");
+    base.notes.setUserNotes(3, "klucz u sasiada");
+    base.record.setByteAt(13, 9);                 // reserved: stays
+    base.record.setUserNumber(4, "+48999888777"); // the module's empty number replaces it
+    save(path("base.orvik"), base);
+    {
+        QFile memory(path("memory.bin"));
+        QVERIFY(memory.open(QIODevice::WriteOnly));
+        memory.write(imageOf(templateSettings()));
+    }
+    ModSim sim({"--memory", path("memory.bin"), "--block-size", "100", "--block-gap", "1"});
+
+    Result r = runTool(
+        {"read", "--port", sim.path(), "-o", path("read.orvik"), "--base", path("base.orvik")});
+    QVERIFY2(r.status == 0, qPrintable(dump(r)));
+    QCOMPARE(r.out, QString("zaladowane ustawienia z eprom\n"));
+
+    Settings expected = base;
+    EpromImage image;
+    const QByteArray bytes = imageOf(templateSettings());
+    std::copy(bytes.begin(), bytes.begin() + 1700, image.data());
+    DecodeImage(image, expected.record);
+    QVERIFY(load(path("read.orvik")) == expected);
+
+    // Without a base, over the settings of "new"; what was read is what was programmed.
+    r = runTool({"read", "--port", sim.path(), "-o", path("plain.orvik")});
+    QVERIFY2(r.status == 0, qPrintable(dump(r)));
+    QCOMPARE(runTool({"image", path("plain.orvik"), "-o", path("plain.bin")}).status, 0);
+    QCOMPARE(fileBytes(path("plain.bin")).toHex(), bytes.toHex());
+}
+
+void TestCliLink::silentModule_data() {
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("program, never answers") << QStringList{"--silent"} << "program";
+    QTest::newRow("program, falls silent") << QStringList{"--silent-from-frame", "5"} << "program";
+    QTest::newRow("read, never answers") << QStringList{"--silent"} << "read";
+    QTest::newRow("read, reply cut short") << QStringList{"--short-read", "100"} << "read";
+}
+
+void TestCliLink::silentModule() {
+    QFETCH(QStringList, simArgs);
+    QFETCH(QString, command);
+    QCOMPARE(runTool({"new", "-o", path("a.orvik")}).status, 0);
+    ModSim sim(simArgs);
+    const QStringList args =
+        command == "program"
+            ? QStringList{"program", "--port", sim.path(), path("a.orvik"), "--watch-ms", "400"}
+            : QStringList{"read", "--port", sim.path(), "-o", path("b.orvik"), "--watch-ms", "400"};
+    const Result r = runTool(args);
+    QCOMPARE(r.status, 4);
+    QVERIFY2(r.out.endsWith("Brak oprowiedzi z modułu.\n"), qPrintable(dump(r)));
+    QCOMPARE(r.err,
+             QString("zentaro-cli: %1: the module did not answer within 400 ms\n").arg(sim.path()));
+    QVERIFY(!QFile::exists(path("b.orvik")));
+}
+
+void TestCliLink::memoryDiffersAfterWriting() {
+    save(path("a.orvik"), templateSettings());
+    // Memory byte 300 does not take what is written; it keeps 0xFF where 0 is sent.
+    ModSim sim({"--fill", "ff", "--stuck-at", "300"});
+    const Result r = runTool({"program", "--port", sim.path(), path("a.orvik"), "--verify"});
+    QCOMPARE(r.status, 5);
+    QVERIFY(r.out.contains("Programowanie zakończone pomyślnie.\n"));
+    QCOMPARE(r.err, QString("zentaro-cli: %1: verification failed: 1 of 1195 bytes sent differ "
+                            "in the module, the first at image byte 300: sent 0x00, read 0xFF\n")
+                        .arg(sim.path()));
+}
+
+void TestCliLink::portCannotBeOpened_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("program") << "program";
+    QTest::newRow("read") << "read";
+}
+
+void TestCliLink::portCannotBeOpened() {
+    QFETCH(QString, command);
+    QCOMPARE(runTool({"new", "-o", path("a.orvik")}).status, 0);
+    const QString port = path("no-such-port");
+    const Result r =
+        runTool(command == "program" ? QStringList{"program", "--port", port, path("a.orvik")}
+                                     : QStringList{"read", "--port", port, "-o", path("b.orvik")});
+    QCOMPARE(r.status, 4);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.startsWith("zentaro-cli: ") && r.err.contains(port) && r.err.count('\n') == 1,
+             qPrintable(r.err));
+    QVERIFY(!QFile::exists(path("b.orvik")));
+}
+
+void TestCliLink::shortUserNumberLeavesThePortAlone() {
+    QCOMPARE(runTool({"new", "-o", path("a.orvik")}).status, 0);
+    ModSim sim;
+    const Result r =
+        runTool({"program", "--port", sim.path(), path("a.orvik"), "--set", "userNumber.3=12"});
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.err, QString("zentaro-cli: numery użytkowników muszą mieć przynajmniej 3 znaki "
+                            "(userNumber.3)\n"));
+    sim.stop();
+    QCOMPARE(sim.events().size(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestCliLink)
+#include "tst_cli_link.moc"
