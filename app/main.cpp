@@ -3,12 +3,15 @@
 #include "app/edition.h"
 #include "app/program_icon.h"
 #include "app/shell.h"
+#include "app/version.h"
 #include "editor/main_window.h"
 #include "editor/services.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cstdio>
+#include <cstring>
 #include <exception>
 
 #ifndef ZENTARO_EDITION
@@ -42,9 +45,15 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    const zentaro::Edition& edition = zentaro::ZENTARO_EDITION();
+    // Answered before any window exists, so that it also works without a display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs(zentaro::versionText(edition).c_str(), stdout);
+        return 0;
+    }
+
     zentaro::Services services;
     Application app(argc, argv, services);
-    const zentaro::Edition& edition = zentaro::ZENTARO_EDITION();
     app.setWindowIcon(zentaro::programIcon());
 
     zentaro::Shell shell(edition, services);

@@ -20,7 +20,6 @@ namespace zentaro::cli {
 
 namespace {
 
-using link::ImageBytes;
 using link::ModuleLink;
 
 // The window's information list on a console: the lines it shows, one after another, and the
@@ -78,7 +77,7 @@ class Session {
 public:
     Session(const Args& args, const Console& console)
         : port_name_(args.value("port")), watch_(watchInterval(args)),
-          link_(port_, watch_, editionOf(args).texts), lines_(console), console_(console) {
+          link_(port_, watch_, editionOf(args).texts, image_), lines_(console), console_(console) {
         QObject::connect(&link_, &ModuleLink::lineAppended, &loop_,
                          [this](const QString& t) { lines_.line(t); });
         QObject::connect(&link_, &ModuleLink::progressLineAppended, &loop_,
@@ -96,6 +95,8 @@ public:
     }
 
     ModuleLink& link() { return link_; }
+    // What programming sends and what a read fills.
+    EpromImage& image() { return image_; }
     const QString& portName() const { return port_name_; }
     InfoLines& lines() { return lines_; }
 
@@ -126,6 +127,7 @@ private:
     QString port_name_;
     link::SerialLinkPort port_;
     link::TimerWatch watch_;
+    EpromImage image_;
     ModuleLink link_;
     InfoLines lines_;
     const Console& console_;
@@ -133,12 +135,6 @@ private:
     std::optional<int> status_;
     std::string error_;
 };
-
-ImageBytes toImageBytes(const EpromImage& image) {
-    ImageBytes bytes;
-    std::copy(image.bytes().begin(), image.bytes().end(), bytes.begin());
-    return bytes;
-}
 
 } // namespace
 
@@ -163,12 +159,11 @@ int commandProgram(const Args& args, const Console& console) {
                                            " (userNumber." + std::to_string(n) + ")");
     }
 
-    EpromImage image;
-    EncodeImage(s.record, image);
-    const ImageBytes sent = toImageBytes(image);
-
     Session session(args, console);
     ModuleLink& link = session.link();
+    EncodeImage(s.record, session.image());
+    // Reading back for --verify fills the same image.
+    const EpromImage sent = session.image();
     const bool verify = args.has("verify");
     QObject::connect(&link, &ModuleLink::programmingCompleted, &link, [&] {
         if (!verify) {
@@ -179,26 +174,26 @@ int commandProgram(const Args& args, const Console& console) {
         QMetaObject::invokeMethod(
             &link, [&] { link.startReading(session.portName()); }, Qt::QueuedConnection);
     });
-    QObject::connect(&link, &ModuleLink::imageRead, &link, [&](const ImageBytes& read) {
-        const auto [s1, r1] =
-            std::mismatch(sent.begin(), sent.begin() + link::kSentImageBytes, read.begin());
-        if (s1 == sent.begin() + link::kSentImageBytes) {
+    QObject::connect(&link, &ModuleLink::imageRead, &link, [&](const EpromImage& read) {
+        const auto sentBytes = sent.bytes().first(link::kSentImageBytes);
+        const auto [s1, r1] = std::ranges::mismatch(sentBytes, read.bytes());
+        if (s1 == sentBytes.end()) {
             session.finish(kExitOk);
             return;
         }
         const long differing = std::inner_product(
-            sent.begin(), sent.begin() + link::kSentImageBytes, read.begin(), 0L, std::plus<>(),
+            sentBytes.begin(), sentBytes.end(), read.bytes().begin(), 0L, std::plus<>(),
             [](std::uint8_t a, std::uint8_t b) { return a != b ? 1L : 0L; });
         char detail[96];
         std::snprintf(detail, sizeof detail, "image byte %ld: sent 0x%02X, read 0x%02X",
-                      long(s1 - sent.begin()), *s1, *r1);
+                      long(s1 - sentBytes.begin()), *s1, *r1);
         session.fail(kExitVerifyFailed, str(session.portName()) +
                                             ": verification failed: " + std::to_string(differing) +
                                             " of " + std::to_string(link::kSentImageBytes) +
                                             " bytes sent differ in the module, the first at " +
                                             detail);
     });
-    if (!link.startProgramming(session.portName(), sent))
+    if (!link.startProgramming(session.portName()))
         return session.run(); // failed() has set the message
     const int status = session.run();
     if (status == kExitOk && verify)
@@ -214,10 +209,8 @@ int commandRead(const Args& args, const Console& console) {
 
     Session session(args, console);
     ModuleLink& link = session.link();
-    QObject::connect(&link, &ModuleLink::imageRead, &link, [&](const ImageBytes& read) {
-        EpromImage image;
-        std::copy(read.begin(), read.end(), image.bytes().begin());
-        DecodeImage(image, s.record);
+    QObject::connect(&link, &ModuleLink::imageRead, &link, [&](const EpromImage& read) {
+        DecodeImage(read, s.record);
         try {
             writeSettingsFile(output, s);
             session.finish(kExitOk);

@@ -4,7 +4,7 @@
 
 namespace zentaro::link {
 
-QByteArray linkFrame(const ImageBytes& image, int pos, int payload) {
+QByteArray linkFrame(const EpromImage& image, int pos, int payload) {
     if (pos < 0 || payload < 0 || pos + payload > int(image.size()))
         throw std::out_of_range("frame outside the image");
     QByteArray frame;

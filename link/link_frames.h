@@ -4,15 +4,11 @@
 // unchanged: no escaping, length or checksum, so the module finds its end by counting.
 #pragma once
 
+#include "settings/eprom_image.h"
+
 #include <QByteArray>
 
-#include <array>
-#include <cstdint>
-
 namespace zentaro::link {
-
-// The module's EPROM contents as the link sends and receives them.
-using ImageBytes = std::array<std::uint8_t, 2048>;
 
 inline constexpr char kStartProgramming[] = "*2*1"; // asks the module to take an image
 inline constexpr char kFinishQuery[] = "*5*1";      // asks again whether the image was taken
@@ -31,6 +27,6 @@ inline constexpr int kReadImageBytes = 1700;
 
 // One frame: "*0", image bytes pos to pos + payload - 1, "*1". Throws std::out_of_range when
 // the bytes lie outside the image.
-QByteArray linkFrame(const ImageBytes& image, int pos, int payload);
+QByteArray linkFrame(const EpromImage& image, int pos, int payload);
 
 } // namespace zentaro::link

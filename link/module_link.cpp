@@ -22,8 +22,8 @@ QString text(const char* utf8) {
 } // namespace
 
 ModuleLink::ModuleLink(LinkPort& port, ReplyWatch& watch, const ProgramTexts& texts,
-                       QObject* parent)
-    : QObject(parent), port_(port), watch_(watch), texts_(texts),
+                       EpromImage& image, QObject* parent)
+    : QObject(parent), port_(port), watch_(watch), texts_(texts), image_(image),
       splitter_([this](const QByteArray& collected) { handlePacket(collected); }) {
     connect(&port_, &LinkPort::received, this,
             [this](const QByteArray& block) { splitter_.feed(block); });
@@ -31,10 +31,11 @@ ModuleLink::ModuleLink(LinkPort& port, ReplyWatch& watch, const ProgramTexts& te
     connect(&watch_, &ReplyWatch::expired, this, &ModuleLink::watchExpired);
 }
 
-bool ModuleLink::startProgramming(const QString& portName, const ImageBytes& image) {
+bool ModuleLink::startProgramming(const QString& portName) {
     emit busyChanged(true);
-    // The frames go out over several seconds; they carry the image as it was at the start.
-    image_ = image;
+    // The frames go out over several seconds; they carry the image as it was at the start,
+    // whatever a read started meanwhile puts into it.
+    sending_ = image_;
     if (!port_.open(portName)) {
         emit busyChanged(false);
         emit failed(port_.errorString());
@@ -132,19 +133,18 @@ void ModuleLink::readingPart(const QByteArray& collected) {
     splitter_.clear();
     if (receivedBytes_.indexOf(kStopString, kReadEndSearchFrom) < 0)
         return;
-    ImageBytes image;
-    copyReceivedToImage(image);
+    copyReceivedToImage();
     readState_ = ReadState::rsIdle;
-    emit imageRead(image);
+    emit imageRead(image_);
     emit lineAppended(text(texts_.readingCompleted));
     watch_.disable();
 }
 
-void ModuleLink::copyReceivedToImage(ImageBytes& image) {
-    image.fill(0);
+void ModuleLink::copyReceivedToImage() {
+    ClearImage(image_);
     const qsizetype available = std::min<qsizetype>(receivedBytes_.size() - 1, kReadImageBytes);
     for (qsizetype i = 0; i < available; ++i)
-        image[std::size_t(i)] = std::uint8_t(receivedBytes_[i + 1]);
+        image_[std::size_t(i)] = std::uint8_t(receivedBytes_[i + 1]);
     receivedBytes_.clear();
 }
 
@@ -164,7 +164,7 @@ bool ModuleLink::send(const char* command) {
 }
 
 bool ModuleLink::sendFrame(int payload) {
-    const QByteArray frame = linkFrame(image_, imagePos_, payload);
+    const QByteArray frame = linkFrame(sending_, imagePos_, payload);
     imagePos_ += payload;
     if (!port_.write(frame)) {
         const QString message = port_.errorString();

@@ -22,16 +22,17 @@ enum class ReadState { rsIdle, rsReading };
 class ModuleLink : public QObject {
     Q_OBJECT
 public:
-    ModuleLink(LinkPort& port, ReplyWatch& watch, const ProgramTexts& texts,
+    // `image` is what programming sends and what a read fills; it must outlive the link.
+    ModuleLink(LinkPort& port, ReplyWatch& watch, const ProgramTexts& texts, EpromImage& image,
                QObject* parent = nullptr);
 
-    // Sends image bytes 0 to 1194 to the module on the named port. The caller has checked the
-    // user numbers and encoded the image. False when the port cannot be opened or written;
-    // failed() has then been sent and busyChanged(false) with it.
-    bool startProgramming(const QString& portName, const ImageBytes& image);
+    // Sends image bytes 0 to 1194 to the module on the named port, as the image holds them
+    // now. The caller has checked the user numbers and encoded the image. False when the port
+    // cannot be opened or written; failed() has then been sent and busyChanged(false) with it.
+    bool startProgramming(const QString& portName);
 
-    // Asks the module on the named port for its memory; imageRead() brings the result. The
-    // port is opened afresh. False when it cannot be opened or written, after failed().
+    // Asks the module on the named port for its memory, to be copied into the image. The port
+    // is opened afresh. False when it cannot be opened or written, after failed().
     bool startReading(const QString& portName);
 
     // The packet handler: every text the splitter collects comes here.
@@ -44,7 +45,7 @@ public:
 
     // Image byte i = received byte i + 1 for i = 0 to 1699, as far as bytes were received;
     // everything else is zero. Empties the received bytes.
-    void copyReceivedToImage(ImageBytes& image);
+    void copyReceivedToImage();
 
     PacketSplitter& splitter() { return splitter_; }
     LinkPort& port() { return port_; }
@@ -67,9 +68,9 @@ signals:
     void busyChanged(bool busy);
 
     void programmingCompleted();
-    // A complete read reply: image bytes 0 to 1699 from the module, the rest zero. The line
-    // saying so follows once the receiver has returned.
-    void imageRead(const zentaro::link::ImageBytes& image);
+    // A complete read reply is in the image: bytes 0 to 1699 from the module, the rest zero.
+    // The line saying so follows once the receivers have returned.
+    void imageRead(const zentaro::EpromImage& image);
     // The module did not answer in time; the time-out line has been appended.
     void timedOut();
     // The port could not be opened or stopped working; the exchange has been reset and the
@@ -87,11 +88,12 @@ private:
     LinkPort& port_;
     ReplyWatch& watch_;
     const ProgramTexts& texts_;
+    EpromImage& image_;
     PacketSplitter splitter_;
 
     ProgramState programState_ = ProgramState::psIdle;
     ReadState readState_ = ReadState::rsIdle;
-    ImageBytes image_{};
+    EpromImage sending_; // the image as it was when programming started
     int imagePos_ = 0;
     int frameCount_ = 0;
     QString progressBar_;
@@ -100,4 +102,4 @@ private:
 
 } // namespace zentaro::link
 
-Q_DECLARE_METATYPE(zentaro::link::ImageBytes)
+Q_DECLARE_METATYPE(zentaro::EpromImage)

@@ -72,25 +72,34 @@ VersionNode parseNode(const QByteArray& b, qsizetype at) {
     return n;
 }
 
-struct VersionResource {
-    int language = -1;
-    VersionNode root;
+struct CompiledResources {
+    int versionLanguage = -1;
+    VersionNode version;
+    int groupIcons = 0;
 };
 
-// Finds the version resource (type 16) in a compiled .res file.
-VersionResource readVersionResource(const QByteArray& res) {
+// Reads the version resource (type 16) and counts the icon groups (type 14) of a .res file.
+CompiledResources readResources(const QByteArray& res) {
+    CompiledResources r;
+    bool haveVersion = false;
     for (qsizetype at = 0; at + 8 <= res.size();) {
         const quint32 dataSize = u32(res, at);
         const quint32 headerSize = u32(res, at + 4);
-        if (u16(res, at + 8) == 0xffff && u16(res, at + 10) == 16) {
-            VersionResource r;
-            r.language = u16(res, at + headerSize - 10);
-            r.root = parseNode(res.mid(at + headerSize, dataSize), 0);
-            return r;
+        if (u16(res, at + 8) == 0xffff) {
+            const quint16 type = u16(res, at + 10);
+            if (type == 16) {
+                r.versionLanguage = u16(res, at + headerSize - 10);
+                r.version = parseNode(res.mid(at + headerSize, dataSize), 0);
+                haveVersion = true;
+            } else if (type == 14) {
+                ++r.groupIcons;
+            }
         }
         at = align4(at + headerSize + dataSize);
     }
-    throw std::runtime_error("no version resource");
+    if (!haveVersion)
+        throw std::runtime_error("no version resource");
+    return r;
 }
 
 QString windres() {
@@ -112,11 +121,11 @@ QStringList windresArguments() {
 }
 
 // Compiles the script to a COFF object and to a .res file; returns the .res bytes.
-QByteArray compile(const QString& compiler, const std::string& script, QString* error) {
+QByteArray compile(const QString& compiler, const QByteArray& script, QString* error) {
     QTemporaryDir dir;
     const QString rc = dir.filePath("version.rc");
     QFile f(rc);
-    if (!f.open(QIODevice::WriteOnly) || f.write(script.data(), qint64(script.size())) < 0) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(script) < 0) {
         *error = "cannot write " + rc;
         return {};
     }
@@ -127,8 +136,8 @@ QByteArray compile(const QString& compiler, const std::string& script, QString* 
                               QStringList{rc, "-O", format, "-o", dir.filePath("out." + format)});
         if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit ||
             p.exitCode() != 0) {
-            *error = QString::fromLocal8Bit(p.readAllStandardError()) + "\n" +
-                     QString::fromStdString(script);
+            *error =
+                QString::fromLocal8Bit(p.readAllStandardError()) + "\n" + QString::fromUtf8(script);
             return {};
         }
     }
@@ -197,41 +206,66 @@ private slots:
 
     void resourceScript_data() {
         QTest::addColumn<Edition>("edition");
+        QTest::addColumn<QByteArray>("script");
         QTest::addColumn<QString>("fixed");
-        QTest::newRow("pl") << editionPl() << "1.1.1.0";
-        QTest::newRow("en") << editionEn() << "2.0.0.0";
-        QTest::newRow("g3") << editionG3() << "1.1.1.0";
-        QTest::newRow("escapes and Polish letters") << awkwardEdition() << "65535.0.12.7";
+        QTest::addColumn<bool>("hasIcon");
+        const struct {
+            const Edition& edition;
+            const char* fixed;
+        } editions[] = {
+            {editionPl(), "1.1.1.0"}, {editionEn(), "2.0.0.0"}, {editionG3(), "1.1.1.0"}};
+        for (const auto& [edition, fixed] : editions) {
+#ifdef ZENTARO_GENERATED_DIR
+            // The scripts the build made, icon and all.
+            QFile generated(QStringLiteral(ZENTARO_GENERATED_DIR "/%1_version.rc")
+                                .arg(QString::fromUtf8(edition.programName)));
+            QVERIFY2(generated.open(QIODevice::ReadOnly), qPrintable(generated.fileName()));
+            QTest::addRow("%s", edition.programName)
+                << edition << generated.readAll() << fixed << true;
+#else
+            QTest::addRow("%s", edition.programName)
+                << edition << QByteArray::fromStdString(versionResourceScript(edition)) << fixed
+                << false;
+#endif
+        }
+        QTest::newRow("escapes and Polish letters")
+            << awkwardEdition()
+            << QByteArray::fromStdString(versionResourceScript(awkwardEdition())) << "65535.0.12.7"
+            << false;
     }
 
     // The compiled block is Polish, code page 1250, and holds every value of the table, the
     // empty standard keys included.
     void resourceScript() {
         QFETCH(Edition, edition);
+        QFETCH(QByteArray, script);
         QFETCH(QString, fixed);
+        QFETCH(bool, hasIcon);
         const QString compiler = windres();
         if (compiler.isEmpty())
             QSKIP("no windres resource compiler on this machine");
         QString error;
-        const QByteArray res = compile(compiler, versionResourceScript(edition), &error);
+        const QByteArray res = compile(compiler, script, &error);
         QVERIFY2(!res.isEmpty(), qPrintable(error));
 
-        const VersionResource r = readVersionResource(res);
-        QCOMPARE(r.language, 0x0415);
-        QCOMPARE(r.root.key, QStringLiteral("VS_VERSION_INFO"));
-        QCOMPARE(r.root.value.size(), 52);
-        QCOMPARE(u32(r.root.value, 0), 0xFEEF04BDu);
-        const quint32 ms = u32(r.root.value, 8), ls = u32(r.root.value, 12);
+        const CompiledResources compiled = readResources(res);
+        QCOMPARE(compiled.groupIcons, hasIcon ? 1 : 0);
+        QCOMPARE(compiled.versionLanguage, 0x0415);
+        const VersionNode& root = compiled.version;
+        QCOMPARE(root.key, QStringLiteral("VS_VERSION_INFO"));
+        QCOMPARE(root.value.size(), 52);
+        QCOMPARE(u32(root.value, 0), 0xFEEF04BDu);
+        const quint32 ms = u32(root.value, 8), ls = u32(root.value, 12);
         QCOMPARE(QStringLiteral("%1.%2.%3.%4")
                      .arg(ms >> 16)
                      .arg(ms & 0xffff)
                      .arg(ls >> 16)
                      .arg(ls & 0xffff),
                  fixed);
-        QCOMPARE(u32(r.root.value, 16), ms); // product version
-        QCOMPARE(u32(r.root.value, 20), ls);
+        QCOMPARE(u32(root.value, 16), ms); // product version
+        QCOMPARE(u32(root.value, 20), ls);
 
-        const VersionNode* strings = r.root.child("StringFileInfo");
+        const VersionNode* strings = root.child("StringFileInfo");
         QVERIFY(strings);
         QCOMPARE(strings->children.size(), 1);
         const VersionNode& table = strings->children.first();
@@ -244,7 +278,7 @@ private slots:
             QCOMPARE(v->text(), QString::fromStdString(value));
         }
 
-        const VersionNode* vars = r.root.child("VarFileInfo");
+        const VersionNode* vars = root.child("VarFileInfo");
         QVERIFY(vars);
         const VersionNode* translation = vars->child("Translation");
         QVERIFY(translation);

@@ -104,7 +104,7 @@ struct LinkObserver {
         QObject::connect(&link, &ModuleLink::timedOut, [this] { ++timeOuts; });
         QObject::connect(&link, &ModuleLink::failed,
                          [this](const QString& m) { errors.append(m); });
-        QObject::connect(&link, &ModuleLink::imageRead, [this](const ImageBytes& image) {
+        QObject::connect(&link, &ModuleLink::imageRead, [this](const zentaro::EpromImage& image) {
             images.append(image);
             linesWhenImageCame = lines;
         });
@@ -118,7 +118,7 @@ struct LinkObserver {
     int completed = 0;
     int timeOuts = 0;
     QStringList errors;
-    QList<ImageBytes> images;
+    QList<zentaro::EpromImage> images; // copies, as each read left the image
     QStringList linesWhenImageCame;
 };
 

@@ -4,11 +4,12 @@
 #include <QtTest>
 
 using namespace zentaro::link;
+using zentaro::EpromImage;
 
 namespace {
 
-ImageBytes countingImage() {
-    ImageBytes image{};
+EpromImage countingImage() {
+    EpromImage image{};
     for (std::size_t i = 0; i < image.size(); ++i)
         image[i] = std::uint8_t(i);
     // Bytes that look like the markers of the line must go through unchanged.
@@ -18,7 +19,7 @@ ImageBytes countingImage() {
     return image;
 }
 
-QByteArray slice(const ImageBytes& image, int from, int count) {
+QByteArray slice(const EpromImage& image, int from, int count) {
     return QByteArray(reinterpret_cast<const char*>(image.data()) + from, count);
 }
 
@@ -61,7 +62,7 @@ void TestLinkFrames::frame_data() {
 void TestLinkFrames::frame() {
     QFETCH(int, pos);
     QFETCH(int, payload);
-    const ImageBytes image = countingImage();
+    const EpromImage image = countingImage();
     const QByteArray frame = linkFrame(image, pos, payload);
     QCOMPARE(frame.size(), payload + 4);
     QCOMPARE(frame.left(2), QByteArray("*0"));
@@ -70,7 +71,7 @@ void TestLinkFrames::frame() {
 }
 
 void TestLinkFrames::framesCoverTheSentImage() {
-    const ImageBytes image = countingImage();
+    const EpromImage image = countingImage();
     QByteArray sent;
     int pos = 0;
     QList<int> sizes;
@@ -89,7 +90,7 @@ void TestLinkFrames::framesCoverTheSentImage() {
 }
 
 void TestLinkFrames::frameOutsideTheImage() {
-    const ImageBytes image{};
+    const EpromImage image{};
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, linkFrame(image, 2048 - 44, kNextPayload));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, linkFrame(image, -1, kFirstPayload));
 }

@@ -14,6 +14,7 @@ using namespace zentaro::link;
 using namespace zentaro::link::testing;
 using zentaro::testing::ModSim;
 using namespace std::chrono_literals;
+using zentaro::EpromImage;
 
 namespace {
 
@@ -26,8 +27,8 @@ QString t(const char* utf8) {
 
 constexpr int kWait = 30000; // generous: a loaded machine or a sanitizer build is slow
 
-ImageBytes testImage() {
-    ImageBytes image{};
+EpromImage testImage() {
+    EpromImage image{};
     for (std::size_t i = 0; i < image.size(); ++i)
         image[i] = std::uint8_t(255 - i % 253);
     image[0] = image[1] = 0xFF;
@@ -36,7 +37,7 @@ ImageBytes testImage() {
     return image;
 }
 
-QByteArray bytes(const ImageBytes& image, int from, int count) {
+QByteArray bytes(const EpromImage& image, int from, int count) {
     return QByteArray(reinterpret_cast<const char*>(image.data()) + from, count);
 }
 
@@ -66,7 +67,8 @@ struct Rig {
     }
     SerialLinkPort port;
     TimerWatch watch;
-    ModuleLink link{port, watch, texts()};
+    EpromImage image = testImage();
+    ModuleLink link{port, watch, texts(), image};
     LinkObserver seen{link};
     QList<QByteArray> blocks;
     int deviceErrors = 0;
@@ -111,8 +113,8 @@ void TestLinkSerial::programming() {
     QVERIFY(!sim.path().isEmpty());
 
     Rig r;
-    const ImageBytes image = testImage();
-    QVERIFY2(r.link.startProgramming(sim.path(), image), qPrintable(r.port.errorString()));
+    const EpromImage image = r.image;
+    QVERIFY2(r.link.startProgramming(sim.path()), qPrintable(r.port.errorString()));
     QTRY_COMPARE_WITH_TIMEOUT(r.seen.completed, 1, kWait);
 
     QCOMPARE(sim.count("start"), 1);
@@ -140,7 +142,7 @@ void TestLinkSerial::programming() {
 void TestLinkSerial::splitStartReply() {
     ModSim sim({"--split-at-end", "2", "--block-gap", "60"});
     Rig r;
-    QVERIFY(r.link.startProgramming(sim.path(), testImage()));
+    QVERIFY(r.link.startProgramming(sim.path()));
     QTRY_COMPARE_WITH_TIMEOUT(r.seen.completed, 1, kWait);
     // How the driver hands over the blocks is up to it: announced once per block.
     const int announcements = r.blocks.first() == "OK" ? 2 : 1;
@@ -162,7 +164,7 @@ void TestLinkSerial::silentModule() {
     QFETCH(int, frames);
     ModSim sim(options);
     Rig r(1500ms);
-    QVERIFY(r.link.startProgramming(sim.path(), testImage()));
+    QVERIFY(r.link.startProgramming(sim.path()));
     QTRY_COMPARE_WITH_TIMEOUT(r.seen.timeOuts, 1, kWait);
 
     QCOMPARE(r.seen.lines.last(), t(texts().moduleSilent));
@@ -200,7 +202,7 @@ void TestLinkSerial::read() {
     QVERIFY(r.link.startReading(sim.path()));
     QTRY_COMPARE_WITH_TIMEOUT(r.seen.images.size(), 1, kWait);
 
-    const ImageBytes& image = r.seen.images.first();
+    const EpromImage& image = r.seen.images.first();
     QCOMPARE(bytes(image, 0, 1700), memory.left(1700));
     QCOMPARE(bytes(image, 1700, 348), QByteArray(348, 0));
     QCOMPARE(r.seen.lines, QStringList{t(texts().readingCompleted)});
@@ -223,11 +225,11 @@ void TestLinkSerial::shortRead() {
 void TestLinkSerial::programThenReadBack() {
     QTemporaryDir dir;
     const QString memory = dir.filePath("memory.bin");
-    const ImageBytes image = testImage();
+    const EpromImage image = testImage();
     {
         ModSim sim({"--fill", "pattern", "--memory", memory});
         Rig r;
-        QVERIFY(r.link.startProgramming(sim.path(), image));
+        QVERIFY(r.link.startProgramming(sim.path()));
         QTRY_COMPARE_WITH_TIMEOUT(r.seen.completed, 1, kWait);
         // The same port, the same objects: a read right after programming.
         QVERIFY(r.link.startReading(sim.path()));
@@ -256,7 +258,7 @@ void TestLinkSerial::deviceClosesMidExchange() {
     ModSim sim(options);
     Rig r;
     const QString path = sim.path();
-    QVERIFY(reading ? r.link.startReading(path) : r.link.startProgramming(path, testImage()));
+    QVERIFY(reading ? r.link.startReading(path) : r.link.startProgramming(path));
     r.deviceErrors = 0; // a pseudo-terminal refuses the modem lines while the port opens
     QTRY_COMPARE_WITH_TIMEOUT(r.seen.errors.size(), 1, kWait);
 

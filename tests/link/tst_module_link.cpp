@@ -6,6 +6,7 @@
 
 using namespace zentaro::link;
 using namespace zentaro::link::testing;
+using zentaro::EpromImage;
 
 namespace {
 
@@ -16,8 +17,8 @@ QString t(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-ImageBytes testImage() {
-    ImageBytes image{};
+EpromImage testImage() {
+    EpromImage image{};
     for (std::size_t i = 0; i < image.size(); ++i)
         image[i] = std::uint8_t(i * 7 + 3);
     image[100] = '*';
@@ -25,7 +26,7 @@ ImageBytes testImage() {
     return image;
 }
 
-QByteArray bytes(const ImageBytes& image, int from, int count) {
+QByteArray bytes(const EpromImage& image, int from, int count) {
     return QByteArray(reinterpret_cast<const char*>(image.data()) + from, count);
 }
 
@@ -40,11 +41,11 @@ QByteArray memoryBytes() {
 struct Rig {
     FakePort port;
     ManualWatch watch;
-    ModuleLink link{port, watch, texts()};
+    EpromImage image = testImage();
+    ModuleLink link{port, watch, texts(), image};
     LinkObserver seen{link};
-    ImageBytes image = testImage();
 
-    void startProgramming() { QVERIFY(link.startProgramming(QStringLiteral("COM3"), image)); }
+    void startProgramming() { QVERIFY(link.startProgramming(QStringLiteral("COM3"))); }
 
     // Accepts the start and acknowledges frames until frame 27 has gone out.
     void runToLastFrame() {
@@ -68,6 +69,7 @@ class TestModuleLink : public QObject {
     Q_OBJECT
 private slots:
     void programmingRun();
+    void framesCarryTheImageOfTheStart();
     void startReplyInTwoBlocks();
     void startReplyWithoutAcceptance();
     void acknowledgements_data();
@@ -138,6 +140,16 @@ void TestModuleLink::programmingRun() {
     QVERIFY(!r.watch.isEnabled());
     QVERIFY(!r.port.writes.contains(kFinishQuery));
     QVERIFY(r.port.isOpen()); // kept open for the next exchange
+}
+
+void TestModuleLink::framesCarryTheImageOfTheStart() {
+    Rig r;
+    const EpromImage atStart = r.image;
+    r.startProgramming();
+    r.image[30] = std::uint8_t(~r.image[30]); // e.g. a read completing meanwhile
+    r.port.deliver("OK*1");
+    r.port.deliver("OK*1");
+    QCOMPARE(r.frames().at(1).mid(2, 45), bytes(atStart, 25, 45));
 }
 
 void TestModuleLink::startReplyInTwoBlocks() {
@@ -260,7 +272,7 @@ void TestModuleLink::timeOutDuringProgramming() {
 void TestModuleLink::programmingOpenFailure() {
     Rig r;
     r.port.openError = QStringLiteral("Unable to open com port COM3: No such file or directory.");
-    QVERIFY(!r.link.startProgramming(QStringLiteral("COM3"), r.image));
+    QVERIFY(!r.link.startProgramming(QStringLiteral("COM3")));
     QCOMPARE(r.seen.errors, QStringList{r.port.openError});
     // Buttons and cursor come back even though neither completion nor time-out will follow.
     QCOMPARE(r.seen.busy, (QList<bool>{true, false}));
@@ -278,7 +290,7 @@ void TestModuleLink::portReuse() {
     QCOMPARE(r.port.opens, 1);
     QCOMPARE(r.port.closes, 0);
     r.watch.runOut();
-    QVERIFY(r.link.startProgramming(QStringLiteral("COM4"), r.image));
+    QVERIFY(r.link.startProgramming(QStringLiteral("COM4")));
     QCOMPARE(r.port.opens, 2);
     QCOMPARE(r.port.name(), QStringLiteral("COM4"));
     r.watch.runOut();
@@ -332,7 +344,7 @@ void TestModuleLink::read() {
     r.port.deliver(reply.mid(at));
 
     QCOMPARE(r.seen.images.size(), 1);
-    const ImageBytes& image = r.seen.images.first();
+    const EpromImage& image = r.seen.images.first();
     QCOMPARE(bytes(image, 0, 1700), memory);
     QCOMPARE(bytes(image, 1700, 348), QByteArray(348, 0));
     // The line follows the refresh the image brings.
@@ -379,9 +391,9 @@ void TestModuleLink::shortReadIsNeverDecoded() {
     Rig fresh;
     for (const char b : QByteArray("Labc"))
         fresh.link.addReceivedByte(std::uint8_t(b));
-    ImageBytes image;
-    image.fill(0xEE);
-    fresh.link.copyReceivedToImage(image);
+    std::ranges::fill(fresh.image.bytes(), 0xEE);
+    fresh.link.copyReceivedToImage();
+    const EpromImage& image = fresh.image;
     QCOMPARE(bytes(image, 0, 4), QByteArray("abc\0", 4));
     QCOMPARE(bytes(image, 3, 2045), QByteArray(2045, 0));
     QVERIFY(fresh.link.receivedBytes().isEmpty());
