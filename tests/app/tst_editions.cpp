@@ -1,9 +1,26 @@
-// The three edition tables side by side: what must agree between them and what must differ.
+// The three edition tables side by side, and the three programs built from them: what must
+// agree between them and what must differ.
+#include "app/about_box.h"
 #include "app/edition.h"
+#include "app/shell.h"
+#include "editor/main_window.h"
+#include "editor/widgets.h"
+#include "tests/editor/recording_services.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
 #include <QSet>
 #include <QString>
+#include <QTabWidget>
+#include <QUrlQuery>
 #include <QtTest>
+
+#include <memory>
 
 using namespace zentaro;
 
@@ -63,6 +80,52 @@ QSet<QString> controlNames(const Edition& e) {
     for (const ControlCaption& c : e.captions)
         names.insert(text(c.control));
     return names;
+}
+
+// One program as started: its forms, with the desktop's services recorded.
+struct Program {
+    explicit Program(const Edition& edition) : shell(std::make_unique<Shell>(edition, services)) {}
+    TGlownaF& window() const { return *shell->GlownaF; }
+
+    RecordingServices services;
+    std::unique_ptr<Shell> shell;
+};
+
+// The text a control shows, or a null string for a control without one.
+QString shownText(const QObject* control) {
+    if (auto* action = qobject_cast<const QAction*>(control))
+        return action->isSeparator() ? QStringLiteral("-") : action->text();
+    if (auto* menu = qobject_cast<const QMenu*>(control))
+        return menu->title();
+    if (auto* button = qobject_cast<const QAbstractButton*>(control))
+        return button->text();
+    if (auto* label = qobject_cast<const QLabel*>(control))
+        return label->text();
+    if (auto* box = qobject_cast<const QGroupBox*>(control))
+        return box->title();
+    if (auto* page = qobject_cast<const QWidget*>(control)) {
+        for (QObject* up = page->parent(); up; up = up->parent())
+            if (auto* tabs = qobject_cast<const QTabWidget*>(up))
+                if (int i = tabs->indexOf(const_cast<QWidget*>(page)); i >= 0)
+                    return tabs->tabText(i);
+    }
+    return {};
+}
+
+// The form a control belongs to: its nearest ancestor that is a dialog or a main window.
+const QObject* formOf(const QObject* o) {
+    for (; o; o = o->parent())
+        if (qobject_cast<const QDialog*>(o) || qobject_cast<const QMainWindow*>(o))
+            return o;
+    return nullptr;
+}
+
+// A control named `name` (ignoring letter case) on `form` itself, not on a form it holds.
+const QObject* findOnForm(const QObject* form, const QString& name) {
+    for (const QObject* o : form->findChildren<QObject*>())
+        if (o->objectName().compare(name, Qt::CaseInsensitive) == 0 && formOf(o) == form)
+            return o;
+    return nullptr;
 }
 
 void addEditionRows() {
@@ -191,7 +254,107 @@ private slots:
         QCOMPARE(text(editionEn().supportAddress), text(editionPl().supportAddress));
         QVERIFY(text(editionG3().supportAddress) != text(editionPl().supportAddress));
     }
+
+    // ---- The programs ------------------------------------------------------------------
+
+    void shownCaption_data() {
+        QTest::addColumn<const Edition*>("edition");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("pl") << &editionPl() << "Zentaro v 1.1 testowa wersja";
+        QTest::newRow("en") << &editionEn() << "Zentaro SIMCOM R7, R8, KM2 (ENG)";
+        QTest::newRow("g3") << &editionG3() << "Zentaro SIMCOM v3.0 - KM2 R7 R8 testowa wersja";
+    }
+
+    void shownCaption() {
+        QFETCH(const Edition*, edition);
+        QFETCH(QString, caption);
+        Program program(*edition);
+        program.window().show();
+        QCOMPARE(program.window().windowTitle(), caption);
+    }
+
+    // Every control of the forms that the table names shows the table's text. The port field
+    // and the SMS-centre number are left out: start-up fills them from the port list and the
+    // first preset.
+    void controlsShowTheTable_data() { addEditionRows(); }
+
+    void controlsShowTheTable() {
+        QFETCH(const Edition*, edition);
+        Program program(*edition);
+        // The table holds the main window's captions and the reaction dialog's. The dialogs are
+        // children of the main window, and the notification dialog reuses some of the window's
+        // names for controls of its own, so each control is looked up on its own form only.
+        const QList<const QObject*> forms = {&program.window(), program.shell->FconfigNumberWeRe};
+        for (const ControlCaption& c : edition->captions) {
+            const QString name = text(c.control);
+            if (name == "CBcom" || name == "Ecsms")
+                continue;
+            for (const QObject* form : forms) {
+                if (const QObject* control = findOnForm(form, name)) {
+                    const QString shown = shownText(control);
+                    QVERIFY2(shown == text(c.text), qPrintable(name + " shows \"" + shown + '"'));
+                    break;
+                }
+            }
+        }
+    }
+
+    void refreshButton_data() { addEditionRows(); }
+
+    void refreshButton() {
+        QFETCH(const Edition*, edition);
+        Program program(*edition);
+        auto* button = findControl<QAbstractButton>(&program.window(), "Bodswierz");
+        QCOMPARE(button != nullptr, edition == &editionG3());
+        if (button)
+            QCOMPARE(button->text(), QStringLiteral("Odśwież"));
+    }
+
+    void supportMail_data() {
+        QTest::addColumn<const Edition*>("edition");
+        QTest::addColumn<QString>("subject");
+        QTest::newRow("pl") << &editionPl() << "Uwagi do programu Zentaro";
+        QTest::newRow("en") << &editionEn() << "Uwagi do programu Zentaro";
+        QTest::newRow("g3") << &editionG3() << "Uwagi do programu Zentaro      ";
+    }
+
+    void supportMail() {
+        QFETCH(const Edition*, edition);
+        QFETCH(QString, subject);
+        Program program(*edition);
+        auto* contact = findControl<QAction>(&program.window(), "Kotaktzdziaemtechnicznym1");
+        QVERIFY(contact);
+        contact->trigger();
+        QCOMPARE(program.services.opened.size(), 1);
+        const QUrl link = program.services.opened.first();
+        QCOMPARE(link.scheme(), QStringLiteral("mailto"));
+        QCOMPARE(link.path(), text(edition->supportAddress));
+        QCOMPARE(QUrlQuery(link).queryItemValue("subject", QUrl::FullyDecoded), subject);
+    }
+
+    void aboutBox_data() {
+        QTest::addColumn<const Edition*>("edition");
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<QString>("version");
+        QTest::newRow("pl") << &editionPl() << "Zentaro"
+                            << "Version 0.9";
+        QTest::newRow("en") << &editionEn() << "Zentaro"
+                            << "Version 0.9";
+        QTest::newRow("g3") << &editionG3() << "Zentaro USB KM/3 R7 R8"
+                            << "Version 3.0";
+    }
+
+    void aboutBox() {
+        QFETCH(const Edition*, edition);
+        QFETCH(QString, product);
+        QFETCH(QString, version);
+        Program program(*edition);
+        const TAboutBox& about = *program.shell->AboutBox;
+        QCOMPARE(about.windowTitle(), QStringLiteral("About"));
+        QCOMPARE(about.ProductName->text(), product);
+        QCOMPARE(about.Version->text(), version);
+    }
 };
 
-QTEST_GUILESS_MAIN(TestEditions)
+QTEST_MAIN(TestEditions)
 #include "tst_editions.moc"
