@@ -21,6 +21,13 @@ const ControlCaption kCaptions[] = {
     {"Rozwiazywanieproblemw1", "Troubleshooting Guide"},
     {"Kotaktzdziaemtechnicznym1", "Contact with support"},
     {"CBcom", "CBcom"},
+    // Unit labels, the same in every program
+    {"Label41", "[s]"},
+    {"Label42", "[s]"},
+    {"Label22", "[s]"},
+    {"Label40", "[h]"},
+    {"Label47", "[s]"},
+    {"Label48", "[s]"},
 
     // Tab "Basic"
     {"TabSheet1", "Basic"},

@@ -22,6 +22,13 @@ const ControlCaption kCaptions[] = {
     {"Rozwiazywanieproblemw1", "Rozwiązywanie problemów"},
     {"Kotaktzdziaemtechnicznym1", "Kontakt z działem technicznym"},
     {"CBcom", "CBcom"},
+    // Unit labels, the same in every program
+    {"Label41", "[s]"},
+    {"Label42", "[s]"},
+    {"Label22", "[s]"},
+    {"Label40", "[h]"},
+    {"Label47", "[s]"},
+    {"Label48", "[s]"},
 
     // Tab "Podstawowe"
     {"TabSheet1", "Podstawowe"},

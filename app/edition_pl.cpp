@@ -19,6 +19,13 @@ const ControlCaption kCaptions[] = {
     {"Rozwiazywanieproblemw1", "Rozwiazywanie problemów"},
     {"Kotaktzdziaemtechnicznym1", "Kotakt z działem technicznym"},
     {"CBcom", "CBcom"},
+    // Unit labels, the same in every program
+    {"Label41", "[s]"},
+    {"Label42", "[s]"},
+    {"Label22", "[s]"},
+    {"Label40", "[h]"},
+    {"Label47", "[s]"},
+    {"Label48", "[s]"},
 
     // Tab "Podstawowe"
     {"TabSheet1", "Podstawowe"},

@@ -6,6 +6,9 @@
 
 #include <memory>
 
+class TFConfigWorkWeRe;
+class TFconfigNumberWeRe;
+
 namespace zentaro {
 
 struct Edition;
@@ -31,8 +34,8 @@ public:
     Shell& operator=(const Shell&) = delete;
 
     TGlownaF* GlownaF = nullptr;
-    QDialog* FconfigNumberWeRe = nullptr;
-    QDialog* FConfigWorkWeRe = nullptr;
+    TFconfigNumberWeRe* FconfigNumberWeRe = nullptr;
+    TFConfigWorkWeRe* FConfigWorkWeRe = nullptr;
     TFtest* Ftest = nullptr;
     TAboutBox* AboutBox = nullptr;
 

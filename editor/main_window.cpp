@@ -3,6 +3,7 @@
 #include "app/edition.h"
 #include "editor/services.h"
 #include "editor/widgets.h"
+#include "settings/settings_record.h"
 
 #include <QAction>
 #include <QDialog>
@@ -55,6 +56,7 @@ TGlownaF::TGlownaF(const Edition& edition, Services& services, QWidget* parent)
     buildTabInputs(pages[2]);
     buildTabSpecialInputs(pages[3]);
     buildTabOutputs(pages[4]);
+    compactLayouts(PageControl2);
     PageControl2->setCurrentIndex(0);
     PageControl2->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     column->addWidget(PageControl2);
@@ -161,27 +163,12 @@ void TGlownaF::buildTopStrip(QWidget* central) {
     row->addStretch(1);
 }
 
-void TGlownaF::buildTabBasic(QWidget*) {}
-void TGlownaF::buildTabNumbers(QWidget*) {}
-void TGlownaF::buildTabInputs(QWidget*) {}
-void TGlownaF::buildTabSpecialInputs(QWidget*) {}
-void TGlownaF::buildTabOutputs(QWidget*) {}
-
-void TGlownaF::wireHandlers() {
-    connect(Bprogramuj, &QPushButton::clicked, this,
-            [this] { guarded([&] { BprogramujClick(Bprogramuj); }); });
-    connect(BBload, &QPushButton::clicked, this, [this] { guarded([&] { BBloadClick(BBload); }); });
-    if (Bodswierz)
-        connect(Bodswierz, &QPushButton::clicked, this,
-                [this] { guarded([&] { BodswierzClick(Bodswierz); }); });
-    connect(Timer1, &QTimer::timeout, this, [this] { guarded([&] { Timer1Timer(Timer1); }); });
-}
-
 void TGlownaF::FormCreate() {
     FillPortList();
     FillSmsCentrePresets();
     CBcentrumChange();
     CreateComPort();
+    LoadFactoryDefaults(settingsRecord());
     LoadSmsTexts();
     LoadReactionTimes();
     LoadBlockTimes();

@@ -110,6 +110,8 @@ public:
                                  QChar minus);
     void EPinExit(QObject* Sender);
     void EZalWy1Exit(QObject* Sender);
+    // Fills CBcentrum with the operator presets and "inne"; each preset item carries its
+    // SMS-centre number as item data (a QString), which LoadOptions compares with the record.
     void FillSmsCentrePresets();
     void CBcentrumChange(QObject* Sender = nullptr);
     void ChbClipVerif0Click(QObject* Sender = nullptr);
@@ -191,6 +193,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    class Builder;
+    static void compactLayouts(QWidget* root);
     void buildMenu();
     void buildTopStrip(QWidget* central);
     void buildTabBasic(QWidget* page);

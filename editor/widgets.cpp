@@ -1,6 +1,7 @@
 #include "editor/widgets.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,6 +14,9 @@ namespace {
 
 QObject* findIn(const QObject* parent, const QString& name) {
     for (QObject* child : parent->children()) {
+        // A dialog owned by a form is a form of its own, with its own controls.
+        if (qobject_cast<QDialog*>(child) != nullptr)
+            continue;
         if (child->objectName().compare(name, Qt::CaseInsensitive) == 0)
             return child;
         if (QObject* found = findIn(child, name))

@@ -21,7 +21,8 @@ class QWidget;
 namespace zentaro {
 
 // Finds the object named `name` among the descendants of `root` (root itself included),
-// ignoring letter case. Hidden and disabled controls are found like the others.
+// ignoring letter case. Hidden and disabled controls are found like the others; dialogs owned
+// by `root` are forms of their own and are not searched.
 QObject* findControl(const QObject* root, const QString& name);
 
 template <typename T> T* findControl(const QObject* root, const QString& name) {
