@@ -1,21 +1,163 @@
 // The main window's side of the device link: the port list, the programming and the reading
-// exchanges.
+// exchanges. The exchanges themselves live in link::ModuleLink; the window feeds it the port
+// name and the image, and shows what it reports.
 #include "editor/main_window.h"
+
+#include "app/edition.h"
+#include "editor/widgets.h"
+#include "link/module_link.h"
+#include "link/port_tools.h"
+#include "link/serial_link_port.h"
+#include "settings/eprom_image.h"
+#include "settings/settings_record.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
 
 namespace zentaro {
 
-void TGlownaF::FillPortList() {}
-void TGlownaF::CreateComPort() {}
-void TGlownaF::ApplyPortSettings() {}
-void TGlownaF::CreatePacketSplitter() {}
-void TGlownaF::ResetLinkState() {}
-void TGlownaF::BodswierzClick(QObject*) {}
-void TGlownaF::BprogramujClick(QObject*) {}
-void TGlownaF::BBloadClick(QObject*) {}
-void TGlownaF::ComDataPacket2CustomStop(QObject*, const QByteArray&, int&) {}
-void TGlownaF::SendFrame(int&, int) {}
-void TGlownaF::Timer1Timer(QObject*) {}
-void TGlownaF::AddReceivedByte(std::uint8_t) {}
-void TGlownaF::CopyReceivedToImage() {}
+namespace {
+
+// The reply watch is the window's Timer1; its tick reaches the link through Timer1Timer.
+class Timer1Watch : public link::ReplyWatch {
+public:
+    Timer1Watch(WindowTimer& timer, QObject* parent) : link::ReplyWatch(parent), timer_(timer) {}
+    void enable() override { timer_.setEnabled(true); }
+    void disable() override { timer_.setEnabled(false); }
+    bool isEnabled() const override { return timer_.enabled(); }
+
+private:
+    WindowTimer& timer_;
+};
+
+} // namespace
+
+void TGlownaF::FillPortList() {
+    // Emptying the list keeps the text of the field; with no ports it stays as it was.
+    const QString shown = CBcom->currentText();
+    QStringList ports;
+    link::ListSerialPorts(ports);
+    CBcom->clear();
+    CBcom->addItems(ports);
+    if (ports.isEmpty())
+        CBcom->setEditText(shown);
+    else
+        CBcom->setCurrentIndex(0);
+}
+
+void TGlownaF::CreateComPort() {
+    ComPort2 = new link::SerialLinkPort(this);
+}
+
+void TGlownaF::ApplyPortSettings() {
+    // The port takes its line settings (115 200 bit/s, 8N1, no flow control) each time it
+    // opens, so there is nothing to set while it is closed.
+}
+
+void TGlownaF::CreatePacketSplitter() {
+    auto* watch = new Timer1Watch(*Timer1, this);
+    Link = new link::ModuleLink(*ComPort2, *watch, edition_.texts, epromImage(), this);
+    ComDataPacket2 = &Link->splitter();
+    ComDataPacket2->setHandler([this](const QByteArray& text) {
+        int pos = -1;
+        guarded([&] { ComDataPacket2CustomStop(ComPort2, text, pos); });
+    });
+
+    connect(Link, &link::ModuleLink::lineAppended, this, &TGlownaF::AddInfoLine);
+    connect(Link, &link::ModuleLink::progressLineAppended, this, [this](const QString& text) {
+        AddInfoLine(text);
+        ProgressLine = ListBox1->model()->index(ListBox1->count() - 1, 0);
+    });
+    connect(Link, &link::ModuleLink::progressLineReplaced, this, [this](const QString& text) {
+        if (ProgressLine.isValid())
+            ListBox1->item(ProgressLine.row())->setText(text);
+    });
+    connect(Link, &link::ModuleLink::busyChanged, this, &TGlownaF::SetLinkBusy);
+    connect(Link, &link::ModuleLink::imageRead, this,
+            [this] { guarded([this] { LoadReadSettings(); }); });
+    // Shown once the port's own notification has returned, so that no modal box runs inside
+    // it; the exchange has been reset already.
+    connect(Link, &link::ModuleLink::failed, this, &TGlownaF::showError, Qt::QueuedConnection);
+}
+
+void TGlownaF::ResetLinkState() {
+    // A new link starts idle with nothing received; only the progress line is the window's.
+    ProgressLine = QPersistentModelIndex();
+}
+
+void TGlownaF::BodswierzClick(QObject*) {
+    // The next exchange then opens the chosen port afresh, even under the same name.
+    ComPort2->close();
+    FillPortList();
+}
+
+void TGlownaF::BprogramujClick(QObject*) {
+    if (!UserNumbersValid()) {
+        AddInfoLine(QString::fromUtf8(edition_.texts.userNumbersTooShort));
+        return;
+    }
+    SetLinkBusy(true);
+    try {
+        StoreSmsTexts();
+        StoreReactionTimes();
+        StoreBlockTimes();
+        StoreUserNumbers();
+        StoreOutputs();
+        StoreOptions();
+        EncodeImage(settingsRecord(), epromImage());
+    } catch (...) {
+        SetLinkBusy(false);
+        throw;
+    }
+    Link->startProgramming(CBcom->currentText());
+}
+
+void TGlownaF::BBloadClick(QObject*) {
+    Link->startReading(CBcom->currentText());
+}
+
+void TGlownaF::ComDataPacket2CustomStop(QObject*, const QByteArray& Str, int&) {
+    Link->handlePacket(Str);
+}
+
+void TGlownaF::Timer1Timer(QObject*) {
+    Link->watchExpired();
+}
+
+void TGlownaF::AddReceivedByte(std::uint8_t b) {
+    Link->addReceivedByte(b);
+}
+
+void TGlownaF::CopyReceivedToImage() {
+    Link->copyReceivedToImage();
+}
+
+void TGlownaF::LoadReadSettings() {
+    DecodeImage(epromImage(), settingsRecord());
+    LoadSmsTexts();
+    LoadReactionTimes();
+    LoadBlockTimes();
+    LoadUserNumbers();
+    LoadOutputs();
+    LoadOptions();
+    // The names and notes are not in the module: their controls keep what they show.
+    ChBFlags_0Click();
+    ChBFlags_2Click();
+    ChBFlags_1Click();
+    ChBFlags_3Click();
+}
+
+void TGlownaF::SetLinkBusy(bool busy) {
+    Bprogramuj->setEnabled(!busy);
+    BBload->setEnabled(!busy);
+    if (busy == linkBusy_)
+        return;
+    linkBusy_ = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
 
 } // namespace zentaro

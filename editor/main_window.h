@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QChar>
 #include <QMainWindow>
+#include <QPersistentModelIndex>
 #include <QString>
 
 #include <cstdint>
@@ -32,6 +33,13 @@ class QScrollArea;
 class QStatusBar;
 class QTabWidget;
 class QWidget;
+
+namespace zentaro::link {
+class ModuleLink;
+class PacketSplitter;
+class ReplyWatch;
+class SerialLinkPort;
+} // namespace zentaro::link
 
 namespace zentaro {
 
@@ -148,20 +156,18 @@ public:
     void BprogramujClick(QObject* Sender = nullptr);
     void BBloadClick(QObject* Sender = nullptr);
     void ComDataPacket2CustomStop(QObject* Sender, const QByteArray& Str, int& Pos);
-    void SendFrame(int& ImagePos, int N);
     void Timer1Timer(QObject* Sender = nullptr);
     void AddReceivedByte(std::uint8_t b);
     void CopyReceivedToImage();
 
-    enum TProgramState { psIdle, psStarted, psSending, psFinishing };
-    enum TReadState { rsIdle, rsReading };
-    TProgramState ProgramState = psIdle;
-    TReadState ReadState = rsIdle;
-    int ImagePos = 0;
-    int FrameCount = 0;
-    int ProgressLineIndex = 0;
-    QString ProgressBar;
-    std::vector<std::uint8_t> ReceivedBytes;
+    // The port, and the exchanges with their state (ProgramState, ImagePos, FrameCount,
+    // ReceivedBytes, ...) and their splitter; created by the start-up steps.
+    link::SerialLinkPort* ComPort2 = nullptr;
+    link::ModuleLink* Link = nullptr;
+    link::PacketSplitter* ComDataPacket2 = nullptr;
+    // The line of ListBox1 that shows the progress; it follows the line when older lines
+    // are deleted.
+    QPersistentModelIndex ProgressLine;
 
     // ---- Dialog openers (dialog_openers.cpp) ---------------------------------------------
     void BB_ConfigNumerWe1Re1Click(QObject* Sender);
@@ -204,10 +210,13 @@ private:
     void buildTabOutputs(QWidget* page);
     void wireHandlers();
     void OpenSettingsFile(const QString& path);
+    void SetLinkBusy(bool busy); // busy cursor and both link buttons off, or back
+    void LoadReadSettings();     // the record and the controls after a completed read
 
     const Edition& edition_;
     Services& services_;
     bool shown_ = false;
+    bool linkBusy_ = false;
 };
 
 } // namespace zentaro
