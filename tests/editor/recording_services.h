@@ -19,6 +19,15 @@ struct RecordingServices : zentaro::Services {
     QList<QUrl> opened;
     QStringList modalRuns; // object names of the dialogs run
     std::function<int(QDialog&)> answerModal = [](QDialog&) { return int(QDialog::Rejected); };
+    // The file dialogs: what each was offered, and the names they give in turn (an empty
+    // name, or none left, is a cancel).
+    struct FileAsk {
+        bool save;
+        QString proposed;
+        QStringList filters;
+    };
+    QList<FileAsk> fileAsks;
+    QStringList fileAnswers;
 
     void warning(QWidget*, const QString& caption, const QString& text) override {
         warnings.append({caption, text});
@@ -29,4 +38,12 @@ struct RecordingServices : zentaro::Services {
         return answerModal(dialog);
     }
     void openUrl(const QUrl& url) override { opened.append(url); }
+    QString saveFileName(QWidget*, const QString& proposed, const QStringList& filters) override {
+        fileAsks.append({true, proposed, filters});
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+    }
+    QString openFileName(QWidget*, const QString& proposed, const QStringList& filters) override {
+        fileAsks.append({false, proposed, filters});
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+    }
 };
