@@ -3,6 +3,7 @@
 #include "app/about_box.h"
 #include "app/edition.h"
 #include "app/shell.h"
+#include "dialogs/reaction_dialog.h"
 #include "editor/main_window.h"
 #include "editor/widgets.h"
 #include "tests/editor/recording_services.h"
