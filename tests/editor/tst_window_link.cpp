@@ -3,6 +3,7 @@
 #include "app/edition.h"
 #include "editor/main_window.h"
 #include "editor/widgets.h"
+#include "link/port_tools.h"
 #include "link/serial_link_port.h"
 #include "recording_services.h"
 #include "settings/eprom_image.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -76,6 +78,8 @@ private slots:
     void openFailure();
     void deviceLostMidProgramming();
     void userNumbersTooShort();
+    void portList();
+    void refreshClosesThePort();
 };
 
 void TestWindowLink::init() {
@@ -91,6 +95,11 @@ void TestWindowLink::programThenReadBack() {
     RecordingServices services;
     TGlownaF w(editionPl(), services);
     w.CBcom->setEditText(sim.path());
+    auto* number = findControl<QLineEdit>(&w, "Enruser1");
+    auto* name = findControl<QLineEdit>(&w, "Eosoba1");
+    auto* notesMemo = findControl<QPlainTextEdit>(&w, "Muser1");
+    QVERIFY(number && name && notesMemo);
+    number->setText("600100200");
 
     QTest::mouseClick(w.Bprogramuj, Qt::LeftButton);
     QVERIFY(!w.Bprogramuj->isEnabled());
@@ -109,7 +118,11 @@ void TestWindowLink::programThenReadBack() {
     QCOMPARE(sim.count("frame "), 27);
     QVERIFY(services.errors.isEmpty());
 
-    // Whatever the window holds now, a read brings back what the module has.
+    // Whatever the window holds now, a read brings back what the module has, except the
+    // names and notes, which the module does not keep.
+    number->setText("999");
+    name->setText("Ewa");
+    notesMemo->setPlainText("klucz u sąsiada");
     settingsRecord().setByteAt(0, std::uint8_t(settingsRecord().byteAt(0) + 1));
     SettingsRecord expected = settingsRecord();
     DecodeImage(sent, expected);
@@ -124,7 +137,45 @@ void TestWindowLink::programThenReadBack() {
     QCOMPARE(imageBytes(epromImage(), 1700, 348), QByteArray(348, 0));
     QVERIFY(settingsRecord() == expected);
     QVERIFY(userNotes() == notes);
+    QCOMPARE(number->text(), QStringLiteral("600100200"));
+    QCOMPARE(name->text(), QStringLiteral("Ewa"));
+    QCOMPARE(notesMemo->toPlainText(), QStringLiteral("klucz u sąsiada"));
     QVERIFY(services.errors.isEmpty());
+}
+
+void TestWindowLink::portList() {
+    QStringList ports;
+    link::ListSerialPorts(ports);
+    RecordingServices services;
+    TGlownaF w(editionPl(), services);
+    QStringList items;
+    for (int i = 0; i < w.CBcom->count(); ++i)
+        items.append(w.CBcom->itemText(i));
+    QCOMPARE(items, ports);
+    // The first port is chosen; without ports the field keeps its designed text.
+    QCOMPARE(w.CBcom->currentText(), ports.isEmpty() ? QStringLiteral("CBcom") : ports.first());
+}
+
+void TestWindowLink::refreshClosesThePort() {
+    ModSim sim;
+    RecordingServices services;
+    TGlownaF w(editionG3(), services);
+    QVERIFY(w.Bodswierz);
+    w.CBcom->setEditText(sim.path());
+    QTest::mouseClick(w.Bprogramuj, Qt::LeftButton);
+    QVERIFY(waitForLine(w, t(editionG3().texts.programmingCompleted)));
+    QVERIFY(w.ComPort2->isOpen());
+
+    QTest::mouseClick(w.Bodswierz, Qt::LeftButton);
+    QVERIFY(!w.ComPort2->isOpen()); // the next exchange opens the chosen port afresh
+    QStringList ports;
+    link::ListSerialPorts(ports);
+    QCOMPARE(w.CBcom->count(), ports.size());
+    QCOMPARE(w.CBcom->currentText(), ports.isEmpty() ? sim.path() : ports.first());
+
+    w.CBcom->setEditText(sim.path());
+    QTest::mouseClick(w.BBload, Qt::LeftButton);
+    QVERIFY(waitForLine(w, t(editionG3().texts.readingCompleted)));
 }
 
 void TestWindowLink::timeOutLeavesWindowUsable_data() {
@@ -211,8 +262,7 @@ void TestWindowLink::userNumbersTooShort() {
     RecordingServices services;
     TGlownaF w(editionPl(), services);
     auto* number = findControl<QLineEdit>(&w, "Enruser2");
-    if (!number)
-        QSKIP("the telephone-number tab is not built yet");
+    QVERIFY(number);
     number->setText("12");
     w.CBcom->setEditText(QStringLiteral("/dev/zentaro-no-such-port"));
     QTest::mouseClick(w.Bprogramuj, Qt::LeftButton);
