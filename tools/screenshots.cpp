@@ -1,17 +1,47 @@
 // Builds the main window of one edition, shows each tab page in turn and saves a picture of
-// the whole window per page. Used by scripts/screenshots.sh to check the layout by eye.
+// the whole window per page, then opens the reaction and notification dialogs from their
+// buttons and saves a picture of each. Used by scripts/screenshots.sh to check the layout by
+// eye.
 //
 //   zentaro-screenshots <output folder> [pl|en|g3]
 #include "app/edition.h"
+#include "dialogs/notification_dialog.h"
+#include "dialogs/reaction_dialog.h"
 #include "editor/main_window.h"
 #include "editor/services.h"
+#include "editor/widgets.h"
+#include "settings/settings_record.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTextStream>
 
 #include <cstdio>
+
+namespace {
+
+// Instead of waiting for a person, shows each modal dialog, saves a picture of it under the
+// name given before the run, and cancels it.
+class PictureServices : public zentaro::Services {
+public:
+    QString file;
+    bool saved = false;
+    int runModal(QDialog& dialog) override {
+        dialog.show();
+        for (int round = 0; round < 5; ++round)
+            QApplication::processEvents();
+        saved = dialog.grab().save(file);
+        QTextStream(stdout) << file << " " << dialog.width() << "x" << dialog.height() << " \""
+                            << dialog.windowTitle() << "\"\n";
+        dialog.reject();
+        return QDialog::Rejected;
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -42,8 +72,10 @@ int main(int argc, char** argv) {
     if (!out.mkpath("."))
         return 1;
 
-    zentaro::Services services;
+    PictureServices services;
     zentaro::TGlownaF window(*edition, services);
+    window.attachForms(new TFconfigNumberWeRe(*edition, &window),
+                       new TFConfigWorkWeRe(*edition, &window), nullptr);
     window.show();
     QTextStream log(stdout);
     for (int i = 0; i < window.PageControl2->count(); ++i) {
@@ -55,6 +87,41 @@ int main(int argc, char** argv) {
         if (!window.grab().save(file))
             return 1;
         log << file << " " << window.width() << "x" << window.height() << "\n";
+    }
+    log.flush();
+
+    // The dialogs, each dressed by its own button, with some boxes ticked and some users set.
+    const char* names[] = {"Anna Kowalska", "", "Władysław Żółkiewski-Kowalczyk", "Ewa"};
+    const char* numbers[] = {"+48601100200", "602300400", "", "+48603500600"};
+    for (int n = 1; n <= 4; ++n) {
+        zentaro::findControl<QLineEdit>(&window, QString("Eosoba%1").arg(n))
+            ->setText(QString::fromUtf8(names[n - 1]));
+        zentaro::findControl<QLineEdit>(&window, QString("Enruser%1").arg(n))
+            ->setText(QString::fromUtf8(numbers[n - 1]));
+    }
+    zentaro::SettingsRecord& record = zentaro::settingsRecord();
+    record.setInputReaction(3, 1, 0x0B);
+    record.setSpecialReaction(5, 2, 0x10);
+    record.setInputNotify(3, 1, 0x6D);
+    record.setSpecialNotify(5, 1, 0x03);
+    record.setSpecialNotify(1, 2, 0x41);
+    const struct {
+        const char* button;
+        const char* picture;
+    } shots[] = {
+        {"BB_ConfigNumerWe3Re1", "reaction-input"},
+        {"BB_ConfigNumerSpecWe5Re2", "reaction-blocking"},
+        {"BB_ConfigNumerSpecWe3Re1", "reaction-sabotage"},
+        {"BBConfigWorkWe3Re1", "notify-input"},
+        {"BBConfigWorkSpecWe5Re1", "notify-blocking"},
+        {"BBConfigWorkSpecWe1Re2", "notify-output"},
+    };
+    for (const auto& shot : shots) {
+        services.file = out.filePath(QString("%1-%2.png").arg(edition->programName, shot.picture));
+        services.saved = false;
+        zentaro::findControl<QPushButton>(&window, shot.button)->click();
+        if (!services.saved)
+            return 1;
     }
     return 0;
 }
