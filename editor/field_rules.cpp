@@ -264,6 +264,13 @@ void TGlownaF::ApplyClipExclusion(const QString& prefix, const QString& index,
         if (!enable)
             box->setChecked(false);
     }
+    // A partner cleared above enables its own partners, which include the other partner of
+    // this box. When a record sets two or three actions of one output, that would leave an
+    // action available next to the checked one; grey both out again.
+    if (clicked->isChecked())
+        for (const QString& partner : {partner1, partner2})
+            if (auto* box = findControl<QCheckBox>(this, prefix + partner))
+                box->setEnabled(false);
 }
 
 // ---- Dependent controls of the option boxes ---------------------------------------------------
