@@ -124,6 +124,8 @@ private slots:
     void pickingPresetSetsNumber_data();
     void pickingPresetSetsNumber();
     void typedComboTextNamingNoItemKeepsNumber();
+    void loadedNumberNamesItsOperator_data();
+    void loadedNumberNamesItsOperator();
 
     void clipClicks_data();
     void clipClicks();
@@ -476,6 +478,30 @@ void TestFieldRules::typedComboTextNamingNoItemKeepsNumber() {
     QCOMPARE(edit->text(), QString("+48600111222"));
 }
 
+void TestFieldRules::loadedNumberNamesItsOperator_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("item");
+    const char* const rows[][3] = {
+        {"ERA", "+48602951111", "ERA"},
+        {"IDEA", "+48501200777", "IDEA"},
+        {"longer than a preset", "+486029511112", "inne"},
+        {"without the plus", "48601000310", "inne"},
+        {"empty", "", "inne"},
+    };
+    for (const auto& row : rows)
+        QTest::newRow(row[0]) << QString(row[1]) << QString::fromUtf8(row[2]);
+}
+
+void TestFieldRules::loadedNumberNamesItsOperator() {
+    QFETCH(QString, stored);
+    QFETCH(QString, item);
+    Window f;
+    settingsRecord().setSmsCentre(stored.toStdString());
+    loadRecordIntoControls(f.w);
+    QCOMPARE(f.get<QComboBox>("CBcentrum")->currentText(), item);
+    QCOMPARE(f.get<QLineEdit>("Ecsms")->text(), stored);
+}
+
 // ---- CLIP exclusions --------------------------------------------------------------------------
 
 void TestFieldRules::clipClicks_data() {
@@ -515,7 +541,9 @@ void TestFieldRules::clipClicks() {
         auto* box = findControl<QCheckBox>(&f.w, name);
         QVERIFY(box);
         QVERIFY2(box->isEnabled(), qPrintable(name));
-        QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+        // On the check mark: a box laid out wider than its caption takes no clicks at its
+        // centre.
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
     }
     QCOMPARE(clipSetState(&f.w, kKnown), known);
     QCOMPARE(clipSetState(&f.w, kUnknown), unknown);
