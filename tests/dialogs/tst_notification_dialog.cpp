@@ -49,6 +49,7 @@ private slots:
     void loadUsersCompose();
     void titleAndClipColumn();
     void nothingCarriesOver();
+    void englishTexts();
     void longNameIsShownWhole();
     void closingKeys_data();
     void closingKeys();
@@ -163,6 +164,20 @@ void TestNotificationDialog::nothingCarriesOver() {
     QCOMPARE(enabledMask(dialog), 0xFF);
     QCOMPARE(checkedMask(dialog), 0x41);
     QCOMPARE(dialog.UserLabel(1)->text(), QString::fromUtf8("Użytkownik 1"));
+}
+
+void TestNotificationDialog::englishTexts() {
+    TFConfigWorkWeRe dialog(zentaro::editionEn());
+    dialog.Prepare(NotifySource::Input, 3, 1);
+    QCOMPARE(dialog.windowTitle(), QString("Reaction Input: 3 Reaction1"));
+    dialog.Prepare(NotifySource::Output1, 0, 2);
+    QCOMPARE(dialog.windowTitle(), QString("reaction2 output  1"));
+    dialog.Prepare(NotifySource::Sabotage, 0, 1);
+    QCOMPARE(dialog.windowTitle(), QString("reaction1 Sabotage input      "));
+    dialog.SetUsers(split("|Bob||"), split("|||"));
+    QCOMPARE(dialog.UserLabel(1)->text(), QString("User       1"));
+    QCOMPARE(dialog.UserLabel(2)->text(), QString("Bob"));
+    QCOMPARE(dialog.CancelButton()->text(), QString("Anuluj"));
 }
 
 // A 30-character name must not run under the check boxes.

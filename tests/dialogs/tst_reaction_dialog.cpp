@@ -45,6 +45,7 @@ private slots:
     void enabledStatesCarryOver();
     void dressingPerInput();
     void captionsFromEdition();
+    void englishTexts();
     void closingKeys_data();
     void closingKeys();
 };
@@ -200,6 +201,24 @@ void TestReactionDialog::captionsFromEdition() {
         QVERIFY2(box->width() >= box->sizeHint().width(), qPrintable(box->objectName()));
         QVERIFY2(dialog.rect().contains(box->geometry()), qPrintable(box->objectName()));
     }
+}
+
+// The English program pads its texts with blanks, which belong to them; the cancel button
+// keeps its Polish caption.
+void TestReactionDialog::englishTexts() {
+    TFconfigNumberWeRe dialog(zentaro::editionEn());
+    dialog.Prepare(ReactionSource::Input, 3, 1);
+    QCOMPARE(dialog.windowTitle(), QString("config input:  3 reaction1"));
+    QCOMPARE(dialog.BitBox(0)->text(), QString("Delayed reaction for input     "));
+    QCOMPARE(dialog.BitBox(1)->text(), QString("Enable siren output    "));
+    QCOMPARE(dialog.BitBox(3)->text(), QString("Enable output 1    "));
+    QCOMPARE(dialog.BitBox(6)->text(), QString("Disable output 2   "));
+    QCOMPARE(dialog.BitBox(7)->text(), QString("Inactive options"));
+    QCOMPARE(dialog.CancelButton()->text(), QString("Anuluj"));
+    dialog.Prepare(ReactionSource::Sabotage, 0, 2);
+    QCOMPARE(dialog.windowTitle(), QString("Sabotage input reaction:   2"));
+    dialog.Prepare(ReactionSource::Blocking, 0, 1);
+    QCOMPARE(dialog.windowTitle(), QString("arm/disarm input reaction 1"));
 }
 
 // Enter is OK, wherever the focus is among the boxes; Escape, the cancel button and the
