@@ -12,7 +12,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -138,6 +140,7 @@ private slots:
 
     void userNumbers_data();
     void userNumbers();
+    void programmingRefusedForShortNumber();
 };
 
 void TestFieldRules::init() {
@@ -699,6 +702,22 @@ void TestFieldRules::userNumbers() {
     for (int n = 1; n <= 4; ++n)
         QCOMPARE(findControl<QLineEdit>(&f.w, QStringLiteral("Enruser%1").arg(n))->text(),
                  numbers[n - 1]);
+}
+
+void TestFieldRules::programmingRefusedForShortNumber() {
+    Window f;
+    QVERIFY(f.showActive());
+    f.get<QLineEdit>("Enruser1")->setText("600100200");
+    f.get<QLineEdit>("Enruser3")->setText("12");
+    const SettingsRecord before = settingsRecord();
+    QTest::mouseClick(f.w.Bprogramuj, Qt::LeftButton);
+    QVERIFY(f.w.ListBox1->count() > 0);
+    QCOMPARE(f.w.ListBox1->item(f.w.ListBox1->count() - 1)->text(),
+             QString("numery użytkowników muszą mieć przynajmniej 3 znaki"));
+    // Nothing was stored or sent.
+    QVERIFY(settingsRecord() == before);
+    QVERIFY(f.services.errors.isEmpty());
+    QVERIFY(f.w.Bprogramuj->isEnabled());
 }
 
 QTEST_MAIN(TestFieldRules)
