@@ -292,7 +292,8 @@ private slots:
                 continue;
             for (const QObject* form : forms) {
                 if (const QObject* control = findOnForm(form, name)) {
-                    const QString shown = shownText(control);
+                    // A long check-box caption may be broken in two at a blank.
+                    const QString shown = shownText(control).replace('\n', ' ');
                     QVERIFY2(shown == text(c.text), qPrintable(name + " shows \"" + shown + '"'));
                     break;
                 }
