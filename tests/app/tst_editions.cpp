@@ -6,18 +6,26 @@
 #include "dialogs/reaction_dialog.h"
 #include "editor/main_window.h"
 #include "editor/widgets.h"
+#include "settings/settings_file.h"
+#include "settings/settings_record.h"
 #include "tests/editor/recording_services.h"
+#ifdef ZENTARO_MODSIM_PATH
+#include "tests/link/modsim_process.h"
+#endif
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QSet>
 #include <QString>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -87,6 +95,16 @@ QSet<QString> controlNames(const Edition& e) {
 struct Program {
     explicit Program(const Edition& edition) : shell(std::make_unique<Shell>(edition, services)) {}
     TGlownaF& window() const { return *shell->GlownaF; }
+    int spin(const char* name) const {
+        SpinEdit* s = findControl<SpinEdit>(&window(), name);
+        return s ? s->value() : -1;
+    }
+    QStringList infoLines() const {
+        QStringList lines;
+        for (int i = 0; i < window().ListBox1->count(); ++i)
+            lines.append(window().ListBox1->item(i)->text());
+        return lines;
+    }
 
     RecordingServices services;
     std::unique_ptr<Shell> shell;
@@ -274,9 +292,9 @@ private slots:
         QCOMPARE(program.window().windowTitle(), caption);
     }
 
-    // Every control of the forms that the table names shows the table's text. The port field
-    // and the SMS-centre number are left out: start-up fills them from the port list and the
-    // first preset.
+    // Every control that the table names exists and shows the table's text. The port field and
+    // the SMS-centre number are left out of the comparison: start-up fills them from the port
+    // list and the first preset.
     void controlsShowTheTable_data() { addEditionRows(); }
 
     void controlsShowTheTable() {
@@ -286,19 +304,25 @@ private slots:
         // children of the main window, and the notification dialog reuses some of the window's
         // names for controls of its own, so each control is looked up on its own form only.
         const QList<const QObject*> forms = {&program.window(), program.shell->FconfigNumberWeRe};
+        QStringList unused;
         for (const ControlCaption& c : edition->captions) {
             const QString name = text(c.control);
+            const QObject* control = nullptr;
+            for (const QObject* form : forms)
+                if (!control)
+                    control = findOnForm(form, name);
+            if (!control) {
+                unused.append(name);
+                continue;
+            }
             if (name == "CBcom" || name == "Ecsms")
                 continue;
-            for (const QObject* form : forms) {
-                if (const QObject* control = findOnForm(form, name)) {
-                    // A long check-box caption may be broken in two at a blank.
-                    const QString shown = shownText(control).replace('\n', ' ');
-                    QVERIFY2(shown == text(c.text), qPrintable(name + " shows \"" + shown + '"'));
-                    break;
-                }
-            }
+            // A long check-box caption may be broken in two at a blank.
+            const QString shown = shownText(control).replace('\n', ' ');
+            QVERIFY2(shown == text(c.text), qPrintable(name + " shows \"" + shown + '"'));
         }
+        // And no caption of the table is left without its control.
+        QVERIFY2(unused.isEmpty(), qPrintable(unused.join(' ')));
     }
 
     void refreshButton_data() { addEditionRows(); }
@@ -356,6 +380,216 @@ private slots:
         QCOMPARE(about.ProductName->text(), product);
         QCOMPARE(about.Version->text(), version);
     }
+
+    void startUpValues_data() {
+        QTest::addColumn<const Edition*>("edition");
+        QTest::addColumn<int>("callingTimer");
+        QTest::addColumn<int>("callTimer");
+        QTest::addColumn<int>("smsConfirmWait");
+        QTest::newRow("pl") << &editionPl() << 10 << 1 << 10;
+        QTest::newRow("en") << &editionEn() << 1 << 10 << 10;
+        QTest::newRow("g3") << &editionG3() << 10 << 1 << 20;
+    }
+
+    // The factory defaults hold 0 in all three; each field shows its own program's minimum,
+    // and cannot be set below it.
+    void startUpValues() {
+        QFETCH(const Edition*, edition);
+        QFETCH(int, callingTimer);
+        QFETCH(int, callTimer);
+        QFETCH(int, smsConfirmWait);
+        Program program(*edition);
+        QCOMPARE(program.spin("SEcallingTimer"), callingTimer);
+        QCOMPARE(program.spin("SECALL_TIMER"), callTimer);
+        QCOMPARE(program.spin("SEInNONCSTAT18"), smsConfirmWait);
+        const struct {
+            const char* name;
+            SpinLimits limits;
+        } fields[] = {{"SEcallingTimer", edition->callingTimer},
+                      {"SECALL_TIMER", edition->callTimer},
+                      {"SEInNONCSTAT18", edition->smsConfirmWait}};
+        for (const auto& [name, limits] : fields) {
+            SpinEdit* field = findControl<SpinEdit>(&program.window(), name);
+            QVERIFY2(field, name);
+            QCOMPARE(field->minimum(), limits.min);
+            QCOMPARE(field->maximum(), limits.max);
+            field->setValue(0);
+            QCOMPARE(field->value(), limits.min);
+        }
+    }
+
+    void settingsFileFromAnotherProgram_data() {
+        QTest::addColumn<const Edition*>("edition");
+        QTest::addColumn<int>("callingTimer"); // in the file
+        QTest::addColumn<int>("smsConfirmWait");
+        QTest::addColumn<int>("shownCallingTimer");
+        QTest::addColumn<int>("shownSmsConfirmWait");
+        QTest::newRow("pl") << &editionPl() << 5 << 10 << 10 << 10;
+        QTest::newRow("en") << &editionEn() << 5 << 10 << 5 << 10;
+        QTest::newRow("g3") << &editionG3() << 5 << 10 << 10 << 20;
+    }
+
+    // A file keeps values that another program's limits allow. Opened, they are brought into
+    // this program's limits, and the next save writes what the fields show.
+    void settingsFileFromAnotherProgram() {
+        QFETCH(const Edition*, edition);
+        QFETCH(int, callingTimer);
+        QFETCH(int, smsConfirmWait);
+        QFETCH(int, shownCallingTimer);
+        QFETCH(int, shownSmsConfirmWait);
+        QTemporaryDir dir;
+        const QString opened = dir.filePath("module.orvik");
+        const QString saved = dir.filePath("saved.orvik");
+        SettingsRecord record;
+        LoadFactoryDefaults(record);
+        record.setCallingTimer(std::uint8_t(callingTimer));
+        record.setSmsConfirmWait(std::uint8_t(smsConfirmWait));
+        SaveSettingsFile(opened.toStdString(), record, UserNotesBlock());
+
+        Program program(*edition);
+        program.window().OpenCommandLineFile(opened);
+        QVERIFY(program.services.errors.isEmpty());
+        QCOMPARE(program.spin("SEcallingTimer"), shownCallingTimer);
+        QCOMPARE(program.spin("SEInNONCSTAT18"), shownSmsConfirmWait);
+
+        program.services.fileAnswers = {saved};
+        findControl<QAction>(&program.window(), "Zapiszjako2")->trigger();
+        QVERIFY(program.services.errors.isEmpty());
+        SettingsRecord written;
+        UserNotesBlock notes;
+        LoadSettingsFile(saved.toStdString(), written, notes);
+        QCOMPARE(int(written.callingTimer()), shownCallingTimer);
+        QCOMPARE(int(written.smsConfirmWait()), shownSmsConfirmWait);
+    }
+
+    void polishChecks_data() { addEditionRows(); }
+
+    // The field checks speak Polish in every program, the English one included.
+    void polishChecks() {
+        QFETCH(const Edition*, edition);
+        Program program(*edition);
+        auto* pin = findControl<QLineEdit>(&program.window(), "EPin");
+        QVERIFY(pin);
+        pin->setText("123");
+        program.window().EPinExit(pin);
+        QCOMPARE(program.services.warnings.size(), 1);
+        QCOMPARE(program.services.warnings.first().caption, QStringLiteral("Uwaga"));
+        QCOMPARE(program.services.warnings.first().text,
+                 QStringLiteral("Kod pin musi mieć 4 znaki."));
+
+        findControl<QLineEdit>(&program.window(), "Enruser1")->setText("12");
+        QTest::mouseClick(program.window().Bprogramuj, Qt::LeftButton);
+        QCOMPARE(program.infoLines(),
+                 QStringList{"numery użytkowników muszą mieć przynajmniej 3 znaki"});
+    }
+
+    void rowButtons_data() {
+        QTest::addColumn<const Edition*>("edition");
+        QTest::addColumn<QString>("rowLabel");
+        QTest::addColumn<QString>("reaction");
+        QTest::addColumn<QString>("notification");
+        QTest::newRow("pl") << &editionPl() << "Wejscie 1"
+                            << "na załączenie"
+                            << "CLIP/SMS";
+        QTest::newRow("en") << &editionEn() << "Input 1 (-)"
+                            << "Connecting to GND"
+                            << "CLIP/SMS";
+        QTest::newRow("g3") << &editionG3() << "Wejscie 1"
+                            << "podanie masy"
+                            << "podanie masy";
+    }
+
+    // The two buttons of input 1, reaction 1, whatever they read, open their own dialogs.
+    void rowButtons() {
+        QFETCH(const Edition*, edition);
+        QFETCH(QString, rowLabel);
+        QFETCH(QString, reaction);
+        QFETCH(QString, notification);
+        Program program(*edition);
+        const TGlownaF& w = program.window();
+        auto* reactionButton = findControl<QAbstractButton>(&w, "BB_ConfigNumerWe1Re1");
+        auto* notifyButton = findControl<QAbstractButton>(&w, "BBConfigWorkWe1Re1");
+        QVERIFY(reactionButton && notifyButton);
+        QCOMPARE(reactionButton->text(), reaction);
+        QCOMPARE(notifyButton->text(), notification);
+        bool rowLabelShown = false;
+        for (const QLabel* label : w.findChildren<QLabel*>())
+            rowLabelShown |= label->text() == rowLabel;
+        QVERIFY2(rowLabelShown, qPrintable(rowLabel));
+
+        QTest::mouseClick(reactionButton, Qt::LeftButton);
+        QTest::mouseClick(notifyButton, Qt::LeftButton);
+        QCOMPARE(program.services.modalRuns, (QStringList{"FconfigNumberWeRe", "FConfigWorkWeRe"}));
+    }
+
+    void dialogTitles_data() {
+        QTest::addColumn<const Edition*>("edition");
+        QTest::addColumn<QString>("input3Reaction1");
+        QTest::addColumn<QString>("output1Reaction2");
+        QTest::newRow("pl") << &editionPl() << "konfig wejscia 3 reakcji 1"
+                            << "Reakcja 2 wyjścia 1";
+        QTest::newRow("en") << &editionEn() << "config input:  3 reaction1"
+                            << "reaction2 output  1";
+        QTest::newRow("g3") << &editionG3() << "konfig wejscia 3 reakcji 1"
+                            << "Reakcja 2 wyjścia 1";
+    }
+
+    void dialogTitles() {
+        QFETCH(const Edition*, edition);
+        QFETCH(QString, input3Reaction1);
+        QFETCH(QString, output1Reaction2);
+        Program program(*edition);
+        QStringList titles;
+        program.services.answerModal = [&](QDialog& d) {
+            titles.append(d.windowTitle());
+            return int(QDialog::Rejected);
+        };
+        QTest::mouseClick(findControl<QAbstractButton>(&program.window(), "BB_ConfigNumerWe3Re1"),
+                          Qt::LeftButton);
+        QTest::mouseClick(findControl<QAbstractButton>(&program.window(), "BBConfigWorkSpecWe1Re2"),
+                          Qt::LeftButton);
+        QCOMPARE(titles, (QStringList{input3Reaction1, output1Reaction2}));
+    }
+
+#ifdef ZENTARO_MODSIM_PATH
+    void exchangeLines_data() {
+        QTest::addColumn<const Edition*>("edition");
+        QTest::addColumn<QStringList>("programmingLines");
+        QTest::addColumn<QString>("readLine");
+        const QString bar = "100% " + QString(52, u'#');
+        QTest::newRow("pl") << &editionPl()
+                            << QStringList{"Rozpoczęcie programowania.", "Postęp: " + bar,
+                                           "Programowanie zakończone pomyślnie."}
+                            << "zaladowane ustawienia z eprom";
+        QTest::newRow("en") << &editionEn()
+                            << QStringList{"Programming started.      ", "progr.: " + bar,
+                                           "Programming completed.             "}
+                            << "settings loaded from memory  ";
+        QTest::newRow("g3") << &editionG3()
+                            << QStringList{"Rozpoczęcie programowania.", "Postęp: " + bar,
+                                           "Programowanie zakończone pomyślnie."}
+                            << "zaladowane ustawienia z eprom";
+    }
+
+    // Programming and reading back a simulated module: the lines of the information list,
+    // blanks and all.
+    void exchangeLines() {
+        QFETCH(const Edition*, edition);
+        QFETCH(QStringList, programmingLines);
+        QFETCH(QString, readLine);
+        zentaro::testing::ModSim sim;
+        QVERIFY(!sim.path().isEmpty());
+        Program program(*edition);
+        program.window().CBcom->setEditText(sim.path());
+
+        QTest::mouseClick(program.window().Bprogramuj, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(program.infoLines(), programmingLines, 30000);
+        QTest::mouseClick(program.window().BBload, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(program.infoLines().value(3), readLine, 30000);
+        QCOMPARE(program.infoLines().size(), 4);
+        QVERIFY(program.services.errors.isEmpty());
+    }
+#endif
 };
 
 QTEST_MAIN(TestEditions)
