@@ -1,13 +1,13 @@
 // The application shell: creates the program's windows once, in their fixed order.
 #pragma once
 
+#include "dialogs/notification_dialog.h"
+#include "dialogs/reaction_dialog.h"
+
 #include <QDialog>
 #include <QPushButton>
 
 #include <memory>
-
-class TFConfigWorkWeRe;
-class TFconfigNumberWeRe;
 
 namespace zentaro {
 

@@ -41,21 +41,6 @@ void widthForChars(QWidget* w, int chars) {
     w->setMinimumWidth(text + 16);
 }
 
-// Breaks a caption into two lines at the blank nearest its middle, for a check box whose
-// caption is wrapped.
-QString wrapInTwo(const QString& text) {
-    const qsizetype middle = text.size() / 2;
-    qsizetype best = -1;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (text.at(i) == ' ' && (best < 0 || qAbs(i - middle) < qAbs(best - middle)))
-            best = i;
-    if (best < 0)
-        return text;
-    QString wrapped = text;
-    wrapped[best] = '\n';
-    return wrapped;
-}
-
 } // namespace
 
 // Tight spacing for the pages: the window is meant to open at 751 x 686 with every caption
@@ -173,8 +158,8 @@ void TGlownaF::buildTabBasic(QWidget* page) {
     // Unidentified SMS
     QGroupBox* g12 = b.group(page, "GroupBox12");
     auto* g12l = new QVBoxLayout(g12);
-    QCheckBox* unidentified = b.check(g12, "ChbClipVerif7");
-    unidentified->setText(wrapInTwo(unidentified->text()));
+    auto* unidentified = new WrappedCheckBox(caption("ChbClipVerif7"), g12);
+    unidentified->setObjectName("ChbClipVerif7");
     g12l->addWidget(unidentified);
 
     // SMS programming

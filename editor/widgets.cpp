@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTabWidget>
 
 namespace zentaro {
@@ -154,6 +156,38 @@ void Edit::focusOutEvent(QFocusEvent* event) {
             emit exited();
         },
         Qt::QueuedConnection);
+}
+
+QString WrappedCheckBox::shownText() const {
+    const QString caption = text();
+    const qsizetype middle = caption.size() / 2;
+    qsizetype best = -1;
+    for (qsizetype i = 0; i < caption.size(); ++i)
+        if (caption.at(i) == ' ' && (best < 0 || qAbs(i - middle) < qAbs(best - middle)))
+            best = i;
+    QString shown = caption;
+    if (best >= 0)
+        shown[best] = '\n';
+    return shown;
+}
+
+QSize WrappedCheckBox::sizeHint() const {
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    const QSize text = fontMetrics().size(Qt::TextShowMnemonic, shownText());
+    const int indicator = style()->pixelMetric(QStyle::PM_IndicatorWidth, &opt, this);
+    const int spacing = style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &opt, this);
+    const int indicatorHeight = style()->pixelMetric(QStyle::PM_IndicatorHeight, &opt, this);
+    const QSize contents(indicator + spacing + text.width(), qMax(indicatorHeight, text.height()));
+    return style()->sizeFromContents(QStyle::CT_CheckBox, &opt, contents, this);
+}
+
+void WrappedCheckBox::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    opt.text = shownText();
+    painter.drawControl(QStyle::CE_CheckBox, opt);
 }
 
 Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {

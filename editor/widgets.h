@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QChar>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -81,6 +82,23 @@ private:
 
     int limit_ = 0;
     QString before_; // the text before the user's last change
+};
+
+// A check box whose caption is shown broken onto two lines at the blank nearest its middle;
+// text() stays the caption as given.
+class WrappedCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    using QCheckBox::QCheckBox;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString shownText() const;
 };
 
 // A multi-line plain-text edit (memo).
