@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDialog>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -40,6 +41,12 @@ void TestWidgets::findControlIgnoresCaseAndFindsHidden() {
     QCOMPARE(findControl<QCheckBox>(&root, "CHBCLIPNOTVERIF7"), box);
     QCOMPARE(findControl(&root, "root"), &root);
     QCOMPARE(findControl(&root, "ChBClipNotVerif"), nullptr);
+    // A dialog owned by the form is a form of its own: its controls are not the form's.
+    auto* dialog = new QDialog(&root);
+    auto* label = new QWidget(dialog);
+    label->setObjectName("Label6");
+    QCOMPARE(findControl(&root, "Label6"), nullptr);
+    QCOMPARE(findControl(dialog, "label6"), label);
     QCOMPARE(findControl<QWidget>(&root, "nothing"), nullptr);
 }
 

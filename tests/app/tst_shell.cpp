@@ -1,0 +1,105 @@
+// The application shell: the forms created at start-up, the menu's frame commands and the
+// About box.
+#include "../editor/recording_services.h"
+#include "app/about_box.h"
+#include "app/edition.h"
+#include "app/shell.h"
+#include "editor/main_window.h"
+#include "editor/widgets.h"
+#include "settings/settings_record.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace zentaro;
+
+class TestShell : public QObject {
+    Q_OBJECT
+private slots:
+    void formsCreatedOnceInOrder();
+    void testFormHasItsButton();
+    void aboutBoxFromTheMenu();
+    void aboutBoxPictureAndLink();
+    void exitClosesTheWindow();
+};
+
+void TestShell::formsCreatedOnceInOrder() {
+    settingsRecord() = SettingsRecord();
+    RecordingServices services;
+    Shell shell(editionPl(), services);
+    // The main window's start-up ran before the dialogs were made: the defaults are loaded.
+    SettingsRecord defaults;
+    LoadFactoryDefaults(defaults);
+    QVERIFY(settingsRecord() == defaults);
+
+    QStringList forms;
+    for (QObject* child : shell.GlownaF->children())
+        if (qobject_cast<QDialog*>(child))
+            forms << child->objectName();
+    QCOMPARE(forms, (QStringList{"FconfigNumberWeRe", "FConfigWorkWeRe", "Ftest", "AboutBox"}));
+    QCOMPARE(shell.GlownaF->objectName(), QString("GlownaF"));
+    QCOMPARE(shell.GlownaF->FconfigNumberWeRe, shell.FconfigNumberWeRe);
+    QCOMPARE(shell.GlownaF->FConfigWorkWeRe, shell.FConfigWorkWeRe);
+    QCOMPARE(shell.GlownaF->AboutBox, shell.AboutBox);
+    for (QDialog* d : shell.GlownaF->findChildren<QDialog*>())
+        QVERIFY2(!d->isVisible(), qPrintable(d->objectName()));
+    QVERIFY(!shell.GlownaF->isVisible());
+}
+
+void TestShell::testFormHasItsButton() {
+    RecordingServices services;
+    Shell shell(editionPl(), services);
+    QVERIFY(shell.Ftest->Button1);
+    QCOMPARE(shell.Ftest->Button1->objectName(), QString("Button1"));
+    // It has no handler: a click changes nothing and opens nothing.
+    shell.Ftest->Button1->click();
+    QVERIFY(services.modalRuns.isEmpty());
+    QVERIFY(!shell.Ftest->isVisible());
+}
+
+void TestShell::aboutBoxFromTheMenu() {
+    RecordingServices services;
+    Shell shell(editionPl(), services);
+    findControl<QAction>(shell.GlownaF, "Info")->trigger();
+    QCOMPARE(services.modalRuns, QStringList{"AboutBox"});
+}
+
+void TestShell::aboutBoxPictureAndLink() {
+    RecordingServices services;
+    Shell shell(editionPl(), services);
+    TAboutBox& about = *shell.AboutBox;
+    QCOMPARE(about.ProgramIcon->pixmap().size(), QSize(65, 65));
+    QVERIFY(!about.ProgramIcon->pixmap().toImage().isNull());
+    QVERIFY(about.width() >= 298 && about.height() >= 213);
+    QCOMPARE(about.minimumSize(), about.maximumSize()); // fixed size
+    QCOMPARE(about.Maker->text(), QString::fromUtf8(editionPl().aboutMaker));
+    QCOMPARE(about.Comments->text(), QString::fromUtf8(editionPl().webAddress));
+    QCOMPARE(about.Comments->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(about.OKButton->isDefault());
+
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QTest::mouseClick(about.Comments, Qt::LeftButton);
+    QCOMPARE(services.opened, QList<QUrl>{QUrl(QString::fromUtf8(editionPl().webAddress))});
+
+    QSignalSpy accepted(&about, &QDialog::accepted);
+    QTest::mouseClick(about.OKButton, Qt::LeftButton);
+    QCOMPARE(accepted.count(), 1);
+    QVERIFY(!about.isVisible());
+}
+
+void TestShell::exitClosesTheWindow() {
+    RecordingServices services;
+    Shell shell(editionPl(), services);
+    shell.GlownaF->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shell.GlownaF));
+    findControl<QAction>(shell.GlownaF, "Wyjscie1")->trigger();
+    QVERIFY(!shell.GlownaF->isVisible());
+    QVERIFY(services.warnings.isEmpty()); // no question asked
+}
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"
