@@ -31,7 +31,7 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& e) {
-            services_.error(activeWindow(), QString::fromLocal8Bit(e.what()));
+            services_.error(activeWindow(), QString::fromUtf8(e.what()));
         } catch (...) {
             services_.error(activeWindow(), QStringLiteral("Unknown error"));
         }

@@ -64,6 +64,7 @@ TGlownaF::TGlownaF(const Edition& edition, Services& services, QWidget* parent)
     GroupBox1 = new QGroupBox(caption("GroupBox1"), central);
     GroupBox1->setObjectName("GroupBox1");
     auto* infoLayout = new QVBoxLayout(GroupBox1);
+    infoLayout->setContentsMargins(4, 2, 4, 4);
     ListBox1 = new QListWidget(GroupBox1);
     ListBox1->setObjectName("ListBox1");
     ListBox1->setSelectionMode(QAbstractItemView::NoSelection);

@@ -72,7 +72,7 @@ public:
         try {
             f();
         } catch (const std::exception& e) {
-            showError(QString::fromLocal8Bit(e.what()));
+            showError(QString::fromUtf8(e.what()));
         } catch (...) {
             showError(QStringLiteral("Unknown error"));
         }

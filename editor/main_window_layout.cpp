@@ -47,6 +47,8 @@ void widthForChars(QWidget* w, int chars) {
 // in full.
 void TGlownaF::compactLayouts(QWidget* root) {
     for (QLayout* l : root->findChildren<QLayout*>()) {
+        if (l->property("roomy").toBool())
+            continue;
         l->setSpacing(l->property("tight").toBool() ? 2 : 4);
         const bool inGroup = qobject_cast<QGroupBox*>(l->parentWidget()) != nullptr &&
                              l->parentWidget()->layout() == l;
@@ -269,15 +271,15 @@ void TGlownaF::buildTabNumbers(QWidget* page) {
         auto* memo = new Memo(page);
         memo->setObjectName("Muser" + num(n));
         memo->setMinimumHeight(number->sizeHint().height() * 2);
-        memo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        grid->addWidget(memo, 1, 3, 2, 1);
+        memo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+        grid->addWidget(memo, 1, 3, 3, 1);
         grid->setColumnStretch(1, 2);
         grid->setColumnStretch(3, 3);
-        column->addLayout(grid);
+        grid->setRowStretch(3, 1);
+        column->addLayout(grid, 1);
         if (n < 4)
             column->addWidget(b.bevel(page, "Bevel" + num(n)));
     }
-    column->addStretch(1);
 }
 
 // ---- Tab "Wejścia" ----------------------------------------------------------------------------
@@ -298,6 +300,11 @@ void TGlownaF::buildTabInputs(QWidget* page) {
 
     auto* content = new QWidget; // unnamed: the buttons' parent control is ScrollBox1
     auto* grid = new QGridLayout(content);
+    // Wider gaps keep the wrapped headings of neighbouring columns apart.
+    grid->setProperty("roomy", true);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(4);
+    grid->setContentsMargins(4, 4, 4, 4);
     enum { ColLabel, ColReactionTime, ColBlockTime, ColReaction, ColNotify, ColText };
 
     const char* headings[] = {"Label26", "Label27", "Label55", "Label60", "Label54"};

@@ -76,6 +76,12 @@ int main(int argc, char** argv) {
     zentaro::TGlownaF window(*edition, services);
     window.attachForms(new TFconfigNumberWeRe(*edition, &window),
                        new TFConfigWorkWeRe(*edition, &window), nullptr);
+    // A full information list, from the program's own lines, to show how many lines fit.
+    const zentaro::ProgramTexts& t = edition->texts;
+    for (const char* line :
+         {t.userNumbersTooShort, t.programmingStarted, t.firstProgress, t.programmingCompleted,
+          t.moduleSilent, t.readingCompleted, t.programmingStarted})
+        window.AddInfoLine(QString::fromUtf8(line));
     window.show();
     QTextStream log(stdout);
     for (int i = 0; i < window.PageControl2->count(); ++i) {
