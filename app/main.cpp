@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 
 #include <cstdio>
 #include <cstring>
@@ -58,6 +59,12 @@ int main(int argc, char** argv) {
 
     zentaro::Shell shell(edition, services);
     const QStringList args = QApplication::arguments();
+    // The main window opens in the middle of the desktop.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = shell.GlownaF->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        shell.GlownaF->move(frame.topLeft());
+    }
     shell.GlownaF->show();
     if (args.size() > 1)
         shell.GlownaF->guarded([&] { shell.GlownaF->OpenCommandLineFile(args.at(1)); });
