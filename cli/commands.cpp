@@ -63,31 +63,31 @@ Every byte of the file has its place, so importing an export gives back the
 same file.
 )";
 
-struct OptionSpec {
+struct OptionDef {
     const char* name;
     char shortName;
     bool takesValue;
     bool repeatable;
 };
 
-struct CommandSpec {
+struct CommandDef {
     const char* name;
     int minPositional;
     int maxPositional;
-    std::vector<OptionSpec> options;
+    std::vector<OptionDef> options;
     std::vector<const char*> required;
     std::string help;
     int (*run)(const Args&, const Console&);
 };
 
-const OptionSpec kEdition{"edition", 0, true, false};
-const OptionSpec kOutput{"output", 'o', true, false};
-const OptionSpec kBase{"base", 0, true, false};
-const OptionSpec kPort{"port", 0, true, false};
-const OptionSpec kSet{"set", 0, true, true};
-const OptionSpec kVerify{"verify", 0, false, false};
+const OptionDef kEdition{"edition", 0, true, false};
+const OptionDef kOutput{"output", 'o', true, false};
+const OptionDef kBase{"base", 0, true, false};
+const OptionDef kPort{"port", 0, true, false};
+const OptionDef kSet{"set", 0, true, true};
+const OptionDef kVerify{"verify", 0, false, false};
 // Shortens the module's reply watch (milliseconds) so that tests need not wait 6 seconds.
-const OptionSpec kWatch{"watch-ms", 0, true, false};
+const OptionDef kWatch{"watch-ms", 0, true, false};
 
 Settings baseOrDefaults(const Args& args, const Edition& edition) {
     return args.has("base") ? readSettingsFile(args.value("base")) : windowDefaults(edition);
@@ -161,8 +161,8 @@ int commandDiff(const Args& args, const Console& console) {
     return lines.empty() ? kExitOk : kExitDiffer;
 }
 
-const std::vector<CommandSpec>& commands() {
-    static const std::vector<CommandSpec> table = {
+const std::vector<CommandDef>& commands() {
+    static const std::vector<CommandDef> table = {
         {"new",
          0,
          0,
@@ -294,20 +294,20 @@ const std::vector<CommandSpec>& commands() {
     return table;
 }
 
-const CommandSpec* findCommand(const std::string& name) {
-    for (const CommandSpec& c : commands())
+const CommandDef* findCommand(const std::string& name) {
+    for (const CommandDef& c : commands())
         if (name == c.name)
             return &c;
     return nullptr;
 }
 
 // Parses the arguments after the command's name. `wantsHelp` is set by --help/-h.
-Args parseArgs(const CommandSpec& spec, const QStringList& list, bool& wantsHelp) {
+Args parseArgs(const CommandDef& command, const QStringList& list, bool& wantsHelp) {
     Args args;
-    args.command = spec.name;
+    args.command = command.name;
     const auto usage = [&](const std::string& what) {
-        return CliError(kExitUsage, std::string(spec.name) + ": " + what + " (see " + kProgram +
-                                        " " + spec.name + " --help)");
+        return CliError(kExitUsage, std::string(command.name) + ": " + what + " (see " + kProgram +
+                                        " " + command.name + " --help)");
     };
     bool optionsEnded = false;
     for (qsizetype k = 0; k < list.size(); ++k) {
@@ -330,11 +330,11 @@ Args parseArgs(const CommandSpec& spec, const QStringList& list, bool& wantsHelp
             inlineValue = name.mid(eq + 1);
             name.truncate(eq);
         }
-        const auto it = std::ranges::find_if(spec.options, [&](const OptionSpec& o) {
+        const auto it = std::ranges::find_if(command.options, [&](const OptionDef& o) {
             return arg.startsWith("--") ? name == o.name
                                         : name.size() == 1 && name[0] == QChar(o.shortName);
         });
-        if (it == spec.options.end())
+        if (it == command.options.end())
             throw usage("unknown option " + str(arg));
         std::vector<QString>& values = args.options[it->name];
         if (!values.empty() && !it->repeatable)
@@ -353,11 +353,12 @@ Args parseArgs(const CommandSpec& spec, const QStringList& list, bool& wantsHelp
         values.push_back(*inlineValue);
     }
     const int n = int(args.positional.size());
-    if (n < spec.minPositional)
-        throw usage(spec.minPositional == 1 ? "a file is missing" : "files are missing");
-    if (n > spec.maxPositional)
-        throw usage("unexpected argument " + str(args.positional[std::size_t(spec.maxPositional)]));
-    for (const char* r : spec.required)
+    if (n < command.minPositional)
+        throw usage(command.minPositional == 1 ? "a file is missing" : "files are missing");
+    if (n > command.maxPositional)
+        throw usage("unexpected argument " +
+                    str(args.positional[std::size_t(command.maxPositional)]));
+    for (const char* r : command.required)
         if (!args.has(r))
             throw usage(std::string("--") + r + " is required");
     return args;
@@ -451,21 +452,21 @@ int runCli(const QStringList& argList, const Console& console) {
         }
         const std::string name = str(argList.front());
         if (name == "--help" || name == "-h" || name == "help") {
-            const CommandSpec* spec = argList.size() > 1 ? findCommand(str(argList[1])) : nullptr;
-            console.out(spec ? spec->help : kUsage);
+            const CommandDef* command = argList.size() > 1 ? findCommand(str(argList[1])) : nullptr;
+            console.out(command ? command->help : kUsage);
             return kExitOk;
         }
-        const CommandSpec* spec = findCommand(name);
-        if (!spec)
+        const CommandDef* command = findCommand(name);
+        if (!command)
             throw CliError(kExitUsage,
                            "unknown command '" + name + "' (see " + kProgram + " --help)");
         bool wantsHelp = false;
-        const Args args = parseArgs(*spec, argList.mid(1), wantsHelp);
+        const Args args = parseArgs(*command, argList.mid(1), wantsHelp);
         if (wantsHelp) {
-            console.out(spec->help);
+            console.out(command->help);
             return kExitOk;
         }
-        return spec->run(args, console);
+        return command->run(args, console);
     } catch (const CliError& e) {
         console.err(std::string(kProgram) + ": " + e.what());
         return e.status();

@@ -49,12 +49,7 @@ void TGlownaF::Button1Click(QObject*) {
     if (lacksExtension(path))
         path = withExtension(path, extension);
 
-    StoreSmsTexts();
-    StoreReactionTimes();
-    StoreBlockTimes();
-    StoreUserNumbers();
-    StoreOutputs();
-    StoreOptions();
+    StoreRecordControls();
     StoreUserNotes();
     try {
         SaveSettingsFile(toPath(path), settingsRecord(), userNotes());
@@ -89,18 +84,10 @@ void TGlownaF::OpenSettingsFile(const QString& path) {
         showError(QString::fromUtf8(e.what()));
         return;
     }
-    LoadSmsTexts();
-    LoadReactionTimes();
-    LoadBlockTimes();
-    LoadUserNumbers();
-    LoadOutputs();
-    LoadOptions();
+    LoadRecordControls();
     LoadUserNotes();
     // The controls that depend on the option boxes follow the options just loaded.
-    ChBFlags_0Click();
-    ChBFlags_2Click();
-    ChBFlags_1Click();
-    ChBFlags_3Click();
+    RunOptionRules();
     ChBFlags_4Click();
 }
 

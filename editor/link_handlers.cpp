@@ -99,12 +99,7 @@ void TGlownaF::BprogramujClick(QObject*) {
     }
     SetLinkBusy(true);
     try {
-        StoreSmsTexts();
-        StoreReactionTimes();
-        StoreBlockTimes();
-        StoreUserNumbers();
-        StoreOutputs();
-        StoreOptions();
+        StoreRecordControls();
         EncodeImage(settingsRecord(), epromImage());
     } catch (...) {
         SetLinkBusy(false);
@@ -135,17 +130,9 @@ void TGlownaF::CopyReceivedToImage() {
 
 void TGlownaF::LoadReadSettings() {
     DecodeImage(epromImage(), settingsRecord());
-    LoadSmsTexts();
-    LoadReactionTimes();
-    LoadBlockTimes();
-    LoadUserNumbers();
-    LoadOutputs();
-    LoadOptions();
+    LoadRecordControls();
     // The names and notes are not in the module: their controls keep what they show.
-    ChBFlags_0Click();
-    ChBFlags_2Click();
-    ChBFlags_1Click();
-    ChBFlags_3Click();
+    RunOptionRules();
 }
 
 void TGlownaF::SetLinkBusy(bool busy) {

@@ -108,6 +108,11 @@ public:
     void StoreOutputs();
     void StoreOptions();
     void StoreUserNotes();
+    // The six steps that cover the settings record (every step but the user notes), and the
+    // rules of the option boxes that a fresh load is followed by.
+    void LoadRecordControls();
+    void StoreRecordControls();
+    void RunOptionRules();
 
     // ---- Field rules (field_rules.cpp) ------------------------------------------------------
     void EPinKeyPress(QObject* Sender, QChar& Key);

@@ -250,4 +250,29 @@ void TGlownaF::StoreUserNotes() {
     }
 }
 
+void TGlownaF::LoadRecordControls() {
+    LoadSmsTexts();
+    LoadReactionTimes();
+    LoadBlockTimes();
+    LoadUserNumbers();
+    LoadOutputs();
+    LoadOptions();
+}
+
+void TGlownaF::StoreRecordControls() {
+    StoreSmsTexts();
+    StoreReactionTimes();
+    StoreBlockTimes();
+    StoreUserNumbers();
+    StoreOutputs();
+    StoreOptions();
+}
+
+void TGlownaF::RunOptionRules() {
+    ChBFlags_0Click();
+    ChBFlags_2Click();
+    ChBFlags_1Click();
+    ChBFlags_3Click();
+}
+
 } // namespace zentaro
