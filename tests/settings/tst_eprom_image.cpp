@@ -74,6 +74,12 @@ private slots:
     void textsGroupedByReaction();
     void pinSlot_data();
     void pinSlot();
+    void pinSlotDecode_data();
+    void pinSlotDecode();
+    void lastNumberRunsIntoTexts_data();
+    void lastNumberRunsIntoTexts();
+    void decodeIgnoresBytesItDoesNotCarry_data();
+    void decodeIgnoresBytesItDoesNotCarry();
     void accessCodeTail();
     void roundTripWithinEditorLimits();
     void decodeKeepsWhatTheImageDoesNotCarry();
@@ -392,6 +398,100 @@ void TestEpromImage::pinSlot() {
     SettingsRecord back;
     DecodeImage(image, back);
     QCOMPARE(back.simPin(), decoded);
+}
+
+void TestEpromImage::pinSlotDecode_data() {
+    QTest::addColumn<int>("first"); // image byte 98
+    QTest::addColumn<std::string>("decoded");
+    QTest::newRow("quote") << int('"') << std::string("1234");
+    QTest::newRow("zero") << 0 << std::string();
+    QTest::newRow("digit") << int('9') << std::string();
+    QTest::newRow("single quote") << int('\'') << std::string();
+}
+
+void TestEpromImage::pinSlotDecode() {
+    // Only the opening quote counts: digits behind another first byte are no PIN, and the
+    // bytes after the four digits are never looked at.
+    QFETCH(int, first);
+    QFETCH(std::string, decoded);
+    EpromImage image;
+    image[98] = static_cast<std::uint8_t>(first);
+    for (int c = 0; c < 4; ++c)
+        image[99 + c] = static_cast<std::uint8_t>('1' + c);
+    image[103] = 'x';
+    image[104] = 'y';
+    SettingsRecord r;
+    r.setSimPin("7654321");
+    DecodeImage(image, r);
+    QCOMPARE(r.simPin(), decoded);
+    QCOMPARE(r.byteAt(101), static_cast<std::uint8_t>(decoded.size()));
+    // The character area past the new length keeps the earlier PIN.
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(&r.bytes()[102 + decoded.size()]),
+                        int(7 - decoded.size())),
+             QByteArray("7654321").mid(int(decoded.size())));
+}
+
+void TestEpromImage::lastNumberRunsIntoTexts_data() {
+    // User 4's slot is the last before the texts: a long number spills into the first text
+    // slot, and a text there, written after the numbers, overwrites the spill.
+    QTest::addColumn<std::string>("user4");
+    QTest::addColumn<std::string>("text");
+    QTest::addColumn<QByteArray>("bytes"); // image bytes 178..182
+    QTest::addColumn<std::string>("user4Back");
+    QTest::addColumn<std::string>("textBack");
+    const std::string n13 = digits(13), n15 = digits(15);
+    QTest::newRow("13, no text") << n13 << std::string() << QByteArray("3\"\0\0\0", 5) << n13
+                                 << std::string();
+    QTest::newRow("13, text") << n13 << std::string("AB") << QByteArray("3\"AB\0", 5) << n13
+                              << std::string("AB");
+    QTest::newRow("15, no text: the spill reads as a text")
+        << n15 << std::string() << QByteArray("345\"\0", 5) << n15 << std::string("5\"");
+    QTest::newRow("15, text over the spill") << n15 << std::string("A") << QByteArray("34A\"\0", 5)
+                                             << n15.substr(0, 14) + "A" << std::string("A\"");
+}
+
+void TestEpromImage::lastNumberRunsIntoTexts() {
+    QFETCH(std::string, user4);
+    QFETCH(std::string, text);
+    QFETCH(QByteArray, bytes);
+    QFETCH(std::string, user4Back);
+    QFETCH(std::string, textBack);
+    SettingsRecord r;
+    r.setUserNumber(4, user4);
+    r.setInputSmsText(1, 1, text);
+    const EpromImage image = encoded(r);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(image.data()) + 178, 5), bytes);
+    SettingsRecord back;
+    DecodeImage(image, back);
+    QCOMPARE(back.userNumber(4), user4Back);
+    QCOMPARE(back.inputSmsText(1, 1), textBack);
+}
+
+void TestEpromImage::decodeIgnoresBytesItDoesNotCarry_data() {
+    QTest::addColumn<int>("position");
+    // Markers, the first attempts copy, the checksum, the PIN slot's closing quote and zero,
+    // the two free bytes before the exit time (the last text is full, so they cannot end
+    // it), and everything past the data.
+    for (int pos : {0, 1, 16, 41, 103, 104, 1188, 1189, 1193, 1699, 2047})
+        QTest::addRow("byte %d", pos) << pos;
+}
+
+void TestEpromImage::decodeIgnoresBytesItDoesNotCarry() {
+    QFETCH(int, position);
+    SettingsRecord r = defaultRecord();
+    r.setSimPin("1234");
+    r.setUserNumber(4, digits(13));
+    r.setSpecialSmsText(6, 2, letters(36));
+    const EpromImage image = encoded(r);
+    SettingsRecord expected = r;
+    DecodeImage(image, expected);
+    for (std::uint8_t value : {0x00, 0x22, 0xA5}) {
+        EpromImage changed = image;
+        changed[position] = value;
+        SettingsRecord decoded = r;
+        DecodeImage(changed, decoded);
+        QVERIFY2(decoded == expected, qPrintable(QStringLiteral("value %1").arg(value)));
+    }
 }
 
 void TestEpromImage::accessCodeTail() {
