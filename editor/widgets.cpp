@@ -120,8 +120,11 @@ void Edit::userEdited(const QString& text) {
 
 void Edit::keyPressEvent(QKeyEvent* event) {
     const QString typed = event->text();
-    const bool isChar =
-        typed.size() == 1 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    // Delete is an editing key like the arrows, not a typed character, even where the platform
+    // gives it the text 127: the key filters must not swallow it.
+    const bool isChar = typed.size() == 1 && typed.at(0) != QChar(0x7F) &&
+                        event->key() != Qt::Key_Delete &&
+                        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (isChar && keyPress) {
         QChar key = typed.at(0);
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)

@@ -114,6 +114,8 @@ private slots:
     void filterTable();
     void typedKeys_data();
     void typedKeys();
+    void editingKeysPass_data();
+    void editingKeysPass();
     void enterMovesOnLikeTab_data();
     void enterMovesOnLikeTab();
 
@@ -265,6 +267,53 @@ void TestFieldRules::typedKeys() {
     QTest::keyClicks(edit, typed);
     QCOMPARE(edit->text(), after);
     QVERIFY(f.services.warnings.isEmpty());
+}
+
+// Keys that edit or move rather than type reach the filtered fields untouched.
+void TestFieldRules::editingKeysPass_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("keyText"); // as X11 reports it: Delete carries 127
+    QTest::addColumn<QString>("typed");   // typed after the key
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("EPin delete") << "EPin"
+                                 << "1234" << 1 << int(Qt::Key_Delete) << "\x7f"
+                                 << ""
+                                 << "134";
+    QTest::newRow("Enruser1 delete") << "Enruser1"
+                                     << "+4860" << 0 << int(Qt::Key_Delete) << "\x7f"
+                                     << ""
+                                     << "4860";
+    QTest::newRow("Enruser1 home, sign") << "Enruser1"
+                                         << "4860" << 4 << int(Qt::Key_Home) << ""
+                                         << "+"
+                                         << "+4860";
+    QTest::newRow("EPin left, digit") << "EPin"
+                                      << "12" << 2 << int(Qt::Key_Left) << ""
+                                      << "9"
+                                      << "192";
+}
+
+void TestFieldRules::editingKeysPass() {
+    QFETCH(QString, field);
+    QFETCH(QString, before);
+    QFETCH(int, caret);
+    QFETCH(int, key);
+    QFETCH(QString, keyText);
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+
+    Window f;
+    auto* edit = findControl<QLineEdit>(&f.w, field);
+    QVERIFY(edit);
+    edit->setText(before);
+    edit->setCursorPosition(caret);
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key(key), keyText, Qt::NoModifier);
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), after);
 }
 
 void TestFieldRules::enterMovesOnLikeTab_data() {
