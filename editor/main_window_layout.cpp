@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace zentaro {
@@ -39,6 +40,51 @@ void keepNarrow(QWidget* w) {
 void widthForChars(QWidget* w, int chars) {
     const int text = w->fontMetrics().horizontalAdvance(QString(chars, QChar('W')));
     w->setMinimumWidth(text + 16);
+}
+
+// The number of lines `text` takes when wrapped at word boundaries to `width`, or 0 when its
+// closing unit ("[...]") does not stay whole on the last line.
+int linesKeepingUnit(const QString& text, const QFont& font, int width) {
+    const qsizetype unit = text.lastIndexOf(u'[');
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    bool whole = true;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+        if (line.textStart() > unit)
+            whole = false;
+    }
+    layout.endLayout();
+    return whole ? lines : 0;
+}
+
+// Gives a wrapped column heading the narrowest width at which it takes at most three lines and
+// its unit does not break across them, with a few pixels to spare where the next widths do as
+// well, and the height of its lines.
+void keepUnitWhole(QLabel* heading) {
+    const QString text = heading->text();
+    if (!text.contains(u'[') || !text.endsWith(u']'))
+        return;
+    const auto fits = [&](int width) {
+        const int lines = linesKeepingUnit(text, heading->font(), width);
+        return lines > 0 && lines <= 3;
+    };
+    const int from = heading->fontMetrics().horizontalAdvance(text.mid(text.lastIndexOf(u'[')));
+    const int full = heading->fontMetrics().horizontalAdvance(text) + 1;
+    int width = from;
+    while (width < full && !fits(width))
+        ++width;
+    int spare = 0;
+    while (spare < 4 && width + spare + 1 <= full && fits(width + spare + 1))
+        ++spare;
+    width += spare / 2 + spare % 2;
+    heading->setFixedWidth(width);
+    heading->setMinimumHeight(heading->heightForWidth(width));
 }
 
 } // namespace
@@ -312,13 +358,15 @@ void TGlownaF::buildTabInputs(QWidget* page) {
         QLabel* h = b.label(content, headings[c]);
         h->setAlignment(Qt::AlignCenter);
         h->setWordWrap(c < 2);
-        grid->addWidget(h, 0, ColReactionTime + c, Qt::AlignBottom);
+        grid->addWidget(h, 0, ColReactionTime + c, Qt::AlignBottom | Qt::AlignHCenter);
     }
     // The two spin columns carry long wrapped headings; give them room for a word or two.
     const int headingWidth =
         content->fontMetrics().horizontalAdvance(QStringLiteral("Blokada wej"));
     grid->setColumnMinimumWidth(ColReactionTime, headingWidth);
     grid->setColumnMinimumWidth(ColBlockTime, headingWidth);
+    for (const char* name : {"Label26", "Label27"})
+        keepUnitWhole(findControl<QLabel>(content, name));
 
     const char* rowLabels[] = {"Label8",  "Label9",  "Label10", "Label11",
                                "Label12", "Label13", "Label14", "Label23"};

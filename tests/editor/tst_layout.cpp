@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextLayout>
 
 using namespace zentaro;
 
@@ -177,6 +178,8 @@ private slots:
     void openersFindTheirParents();
     void captionsInFull_data();
     void captionsInFull();
+    void wrappedHeadingsKeepUnits_data();
+    void wrappedHeadingsKeepUnits();
     void onlyInformationGroupGrows();
 };
 
@@ -352,6 +355,44 @@ void TestLayout::captionsInFull() {
             QVERIFY2(left.x() >= 0 && left.x() + c->width() <= current->width(),
                      qPrintable(c->objectName() + " sticks out of its page"));
         }
+    }
+}
+
+void TestLayout::wrappedHeadingsKeepUnits_data() {
+    captionsInFull_data();
+}
+
+// The unit of a wrapped column heading ("[ x 0,1s]") is read as one piece: the lines the
+// heading shows at its width never cut it.
+void TestLayout::wrappedHeadingsKeepUnits() {
+    QFETCH(const Edition*, edition);
+    Window win(*edition);
+    win.w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&win.w));
+    win.w.PageControl2->setCurrentIndex(2);
+    QApplication::processEvents();
+    for (const char* name : {"Label26", "Label27"}) {
+        auto* heading = findControl<QLabel>(&win.w, name);
+        QVERIFY(heading && heading->wordWrap());
+        const QString text = heading->text();
+        const QString unit = text.mid(text.lastIndexOf('['));
+        QVERIFY2(unit.endsWith(']'), name);
+        QTextLayout layout(text, heading->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QStringList lines;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(heading->contentsRect().width());
+            lines << text.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+        QVERIFY2(lines.size() > 1, qPrintable(QString(name) + " is not wrapped"));
+        QVERIFY2(lines.last().trimmed().endsWith(unit),
+                 qPrintable(QString(name) + " shows " + lines.join(" | ")));
+        QVERIFY2(heading->heightForWidth(heading->width()) <= heading->height(),
+                 qPrintable(QString(name) + " is cut off at the bottom"));
     }
 }
 
