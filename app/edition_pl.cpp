@@ -1,6 +1,6 @@
 // zentaro_pl: the Polish edition for first-generation modules.
 #include "app/edition.h"
-#include "app/edition_polish_captions.h"
+#include "app/edition_polish.h"
 
 namespace zentaro {
 namespace {
@@ -54,38 +54,7 @@ const Edition kEdition = {
     .reactionOffButton = "na wyłączenie",
     .notifyOnButton = "CLIP/SMS",
     .notifyOffButton = "CLIP/SMS",
-    .texts =
-        {
-            .programmingStarted = "Rozpoczęcie programowania.",
-            .firstProgress = "postęp: ",
-            .progress = "Postęp: ",
-            .programmingCompleted = "Programowanie zakończone pomyślnie.",
-            .moduleSilent = "Brak oprowiedzi z modułu.",
-            .readingCompleted = "zaladowane ustawienia z eprom",
-            .userNumbersTooShort = "numery użytkowników muszą mieć przynajmniej 3 znaki",
-            .warningCaption = "Uwaga",
-            .pinTooShort = "Kod pin musi mieć 4 znaki.",
-            .outputCodeTooShort = "Sms sterujący musi mieć formę dwóch znaków",
-            .reactionTitleInput = "konfig wejscia ",
-            .reactionTitleReaction = " reakcji ",
-            .reactionTitleSabotage = "wejście sabotażowe reakcja ",
-            .reactionTitleBlocking = "wejście blokujące reakcja ",
-            .reactionBit0Input = "Włącz funkcję \"czujnik wejscia\"",
-            .reactionBit1 = "załącz alarm akustyczny",
-            .reactionBit2 = "załącz alarm świetlny",
-            .notifyTitleInput = "Reakcje Wejscie:",
-            .notifyTitleReaction = " Reakcja:",
-            .notifyTitleSpecial = "Reakcja ",
-            .notifyTitleSabotage = " Wejścia sabotażowego",
-            .notifyTitleBlocking = " Wejścia blokującego",
-            .notifyTitleOutput1 = " wyjścia 1",
-            .notifyTitleOutput2 = " wyjścia 2",
-            .notifyUserPrefix = "Użytkownik ",
-            .notifySmsColumn = "SMS",
-            .notifyClipColumn = "CLIP",
-            .dialogOk = "OK",
-            .dialogCancel = "Anuluj",
-        },
+    .texts = kPolishTexts,
     .version =
         {
             .fixed = {1, 1, 1, 0},

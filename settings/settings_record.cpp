@@ -4,17 +4,15 @@
 
 namespace zentaro {
 
-namespace {
-std::size_t checkedOffset(std::size_t offset, std::size_t size, const char* what) {
+std::size_t detail::checkedOffset(std::size_t offset, std::size_t size, const char* what) {
     if (offset >= size)
         throw std::out_of_range(std::string(what) +
                                 " offset out of range: " + std::to_string(offset));
     return offset;
 }
-} // namespace
 
 std::size_t SettingsRecord::checkOffset(std::size_t offset) {
-    return checkedOffset(offset, kSize, "settings record");
+    return detail::checkedOffset(offset, kSize, "settings record");
 }
 
 bool SettingsRecord::operator==(const SettingsRecord& o) const {
@@ -22,7 +20,7 @@ bool SettingsRecord::operator==(const SettingsRecord& o) const {
 }
 
 std::size_t UserNotesBlock::checkOffset(std::size_t offset) {
-    return checkedOffset(offset, kSize, "user notes");
+    return detail::checkedOffset(offset, kSize, "user notes");
 }
 
 bool UserNotesBlock::operator==(const UserNotesBlock& o) const {

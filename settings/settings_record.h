@@ -120,16 +120,15 @@ inline std::size_t slot(int index, int count, const char* what) {
                                 " index out of range: " + std::to_string(index));
     return static_cast<std::size_t>(index - 1);
 }
-} // namespace detail
 
-class SettingsRecord {
+// Byte-level access shared by the two layouts: the settings file, the dialogs and the tests
+// work on the bytes in layout order. `what` names the block in out-of-range errors.
+std::size_t checkedOffset(std::size_t offset, std::size_t size, const char* what);
+
+template <class Layout> class ByteBlock {
 public:
-    static constexpr std::size_t kSize = sizeof(SettingsLayout);
+    static constexpr std::size_t kSize = sizeof(Layout);
 
-    // A new record is all zero bytes, as the program's record is before the defaults.
-    SettingsRecord() = default;
-
-    // Every byte in layout order; dialogs and the settings file work on these directly.
     std::span<std::uint8_t, kSize> bytes() {
         return std::span<std::uint8_t, kSize>(reinterpret_cast<std::uint8_t*>(&d_), kSize);
     }
@@ -137,12 +136,23 @@ public:
         return std::span<const std::uint8_t, kSize>(reinterpret_cast<const std::uint8_t*>(&d_),
                                                     kSize);
     }
-    std::uint8_t byteAt(std::size_t offset) const { return bytes()[checkOffset(offset)]; }
-    void setByteAt(std::size_t offset, std::uint8_t v) { bytes()[checkOffset(offset)] = v; }
 
     // The typed layout, for code that walks the fields in bulk (codec, tests).
-    SettingsLayout& layout() { return d_; }
-    const SettingsLayout& layout() const { return d_; }
+    Layout& layout() { return d_; }
+    const Layout& layout() const { return d_; }
+
+protected:
+    Layout d_{};
+};
+} // namespace detail
+
+class SettingsRecord : public detail::ByteBlock<SettingsLayout> {
+public:
+    // A new record is all zero bytes, as the program's record is before the defaults.
+    SettingsRecord() = default;
+
+    std::uint8_t byteAt(std::size_t offset) const { return bytes()[checkOffset(offset)]; }
+    void setByteAt(std::size_t offset, std::uint8_t v) { bytes()[checkOffset(offset)] = v; }
 
     bool operator==(const SettingsRecord& o) const;
 
@@ -231,31 +241,17 @@ private:
         dst[0] = code.size() > 0 ? code[0] : '\0';
         dst[1] = code.size() > 1 ? code[1] : '\0';
     }
-
-    SettingsLayout d_{};
 };
 
 static_assert(sizeof(SettingsRecord) == 1228);
 
-class UserNotesBlock {
+class UserNotesBlock : public detail::ByteBlock<UserNotesLayout> {
 public:
-    static constexpr std::size_t kSize = sizeof(UserNotesLayout);
-
     // A new block is all zero bytes.
     UserNotesBlock() = default;
 
-    std::span<std::uint8_t, kSize> bytes() {
-        return std::span<std::uint8_t, kSize>(reinterpret_cast<std::uint8_t*>(&d_), kSize);
-    }
-    std::span<const std::uint8_t, kSize> bytes() const {
-        return std::span<const std::uint8_t, kSize>(reinterpret_cast<const std::uint8_t*>(&d_),
-                                                    kSize);
-    }
     std::uint8_t byteAt(std::size_t offset) const { return bytes()[checkOffset(offset)]; }
     void setByteAt(std::size_t offset, std::uint8_t v) { bytes()[checkOffset(offset)] = v; }
-
-    UserNotesLayout& layout() { return d_; }
-    const UserNotesLayout& layout() const { return d_; }
 
     bool operator==(const UserNotesBlock& o) const;
 
@@ -268,8 +264,6 @@ public:
 private:
     static std::size_t user(int n) { return detail::slot(n, kUserCount, "user"); }
     static std::size_t checkOffset(std::size_t offset);
-
-    UserNotesLayout d_{};
 };
 
 static_assert(sizeof(UserNotesBlock) == 1128);

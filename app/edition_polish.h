@@ -1,6 +1,6 @@
-// The captions that the two Polish programs, zentaro_pl and zentaro_g3, show alike. Each of the
-// two tables joins these with its own captions at compile time, so that each program still
-// carries only the texts it shows.
+// What the two Polish programs, zentaro_pl and zentaro_g3, show alike: the texts the program
+// writes, and the captions that both tables join with their own at compile time, so that each
+// program still carries only the texts it shows.
 #pragma once
 
 #include "app/edition.h"
@@ -9,6 +9,38 @@
 #include <cstddef>
 
 namespace zentaro {
+
+inline constexpr ProgramTexts kPolishTexts = {
+    .programmingStarted = "Rozpoczęcie programowania.",
+    .firstProgress = "postęp: ",
+    .progress = "Postęp: ",
+    .programmingCompleted = "Programowanie zakończone pomyślnie.",
+    .moduleSilent = "Brak oprowiedzi z modułu.",
+    .readingCompleted = "zaladowane ustawienia z eprom",
+    .userNumbersTooShort = "numery użytkowników muszą mieć przynajmniej 3 znaki",
+    .warningCaption = "Uwaga",
+    .pinTooShort = "Kod pin musi mieć 4 znaki.",
+    .outputCodeTooShort = "Sms sterujący musi mieć formę dwóch znaków",
+    .reactionTitleInput = "konfig wejscia ",
+    .reactionTitleReaction = " reakcji ",
+    .reactionTitleSabotage = "wejście sabotażowe reakcja ",
+    .reactionTitleBlocking = "wejście blokujące reakcja ",
+    .reactionBit0Input = "Włącz funkcję \"czujnik wejscia\"",
+    .reactionBit1 = "załącz alarm akustyczny",
+    .reactionBit2 = "załącz alarm świetlny",
+    .notifyTitleInput = "Reakcje Wejscie:",
+    .notifyTitleReaction = " Reakcja:",
+    .notifyTitleSpecial = "Reakcja ",
+    .notifyTitleSabotage = " Wejścia sabotażowego",
+    .notifyTitleBlocking = " Wejścia blokującego",
+    .notifyTitleOutput1 = " wyjścia 1",
+    .notifyTitleOutput2 = " wyjścia 2",
+    .notifyUserPrefix = "Użytkownik ",
+    .notifySmsColumn = "SMS",
+    .notifyClipColumn = "CLIP",
+    .dialogOk = "OK",
+    .dialogCancel = "Anuluj",
+};
 
 inline constexpr ControlCaption kPolishCaptions[] = {
     // Top strip and frame
