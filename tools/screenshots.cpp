@@ -1,7 +1,7 @@
 // Builds the main window of one edition, shows each tab page in turn and saves a picture of
-// the whole window per page, then opens the reaction and notification dialogs from their
-// buttons and saves a picture of each. Used by scripts/screenshots.sh to check the layout by
-// eye.
+// the whole window per page and one with the SMS-centre list opened, then opens the reaction
+// and notification dialogs from their buttons and saves a picture of each. Used by
+// scripts/screenshots.sh to check the layout by eye.
 //
 //   zentaro-screenshots <output folder> [pl|en|g3]
 #include "app/edition.h"
@@ -12,9 +12,12 @@
 #include "editor/widgets.h"
 #include "settings/settings_record.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextStream>
@@ -94,6 +97,25 @@ int main(int argc, char** argv) {
             return 1;
         log << file << " " << window.width() << "x" << window.height() << "\n";
     }
+
+    // The SMS-centre list opened on the first page: the drop-down is a window of its own,
+    // drawn over the picture of the main window where it stands on the screen.
+    window.PageControl2->setCurrentIndex(0);
+    auto* centre = zentaro::findControl<QComboBox>(&window, "CBcentrum");
+    centre->showPopup();
+    for (int round = 0; round < 5; ++round)
+        QApplication::processEvents();
+    QPixmap opened = window.grab();
+    {
+        QWidget* popup = centre->view()->window();
+        QPainter painter(&opened);
+        painter.drawPixmap(window.mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
+    }
+    centre->hidePopup();
+    const QString dropDown = out.filePath(QString("%1-centre-list.png").arg(edition->programName));
+    if (!opened.save(dropDown))
+        return 1;
+    log << dropDown << " " << window.width() << "x" << window.height() << "\n";
     log.flush();
 
     // The dialogs, each dressed by its own button, with some boxes ticked and some users set.
