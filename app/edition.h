@@ -71,6 +71,15 @@ struct ProgramTexts {
     const char* dialogCancel; // "Anuluj" in every edition
 };
 
+// Names read out by screen readers for controls whose meaning the window shows only by their
+// place in a row and a column, or not in words at all. The program composes them with the
+// captions around the control, e.g. input + "3" + ", " + reaction + "1" + ", " + a heading.
+struct AccessibleTexts {
+    const char* portList; // "port": the serial-port list of the top strip
+    const char* input;    // "Wejście " + input number, for the rows of the inputs tab
+    const char* reaction; // "reakcja " + reaction number (1: switching on, 2: switching off)
+};
+
 struct Edition {
     const char* id;          // "pl", "en" or "g3"
     const char* programName; // "zentaro_pl", ...
@@ -111,6 +120,7 @@ struct Edition {
     const char* notifyOffButton;     // BBConfigWorkWe{n}Re2
 
     ProgramTexts texts;
+    AccessibleTexts accessible;
     VersionInfo version;
 
     // Settings files: the file dialogs' filter as "name|pattern|name|pattern", and the

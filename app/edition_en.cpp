@@ -204,6 +204,12 @@ const Edition kEdition = {
             .dialogOk = "OK",
             .dialogCancel = "Anuluj",
         },
+    .accessible =
+        {
+            .portList = "Port",
+            .input = "Input ",
+            .reaction = "reaction ",
+        },
     .version =
         {
             .fixed = {2, 0, 0, 0},

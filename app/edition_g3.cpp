@@ -58,6 +58,7 @@ const Edition kEdition = {
     .notifyOnButton = "podanie masy",
     .notifyOffButton = "zanik masy",
     .texts = kPolishTexts,
+    .accessible = kPolishAccessibleTexts,
     .version =
         {
             .fixed = {1, 1, 1, 0},

@@ -55,6 +55,7 @@ const Edition kEdition = {
     .notifyOnButton = "CLIP/SMS",
     .notifyOffButton = "CLIP/SMS",
     .texts = kPolishTexts,
+    .accessible = kPolishAccessibleTexts,
     .version =
         {
             .fixed = {1, 1, 1, 0},

@@ -42,6 +42,12 @@ inline constexpr ProgramTexts kPolishTexts = {
     .dialogCancel = "Anuluj",
 };
 
+inline constexpr AccessibleTexts kPolishAccessibleTexts = {
+    .portList = "port",
+    .input = "Wejście ",
+    .reaction = "reakcja ",
+};
+
 inline constexpr ControlCaption kPolishCaptions[] = {
     // Top strip and frame
     {"GroupBox1", "Informacje"},

@@ -56,6 +56,7 @@ TFConfigWorkWeRe::TFConfigWorkWeRe(const zentaro::Edition& edition, QWidget* par
         grid->addWidget(m_sms[i], n, 1, Qt::AlignHCenter);
         grid->addWidget(m_clip[i], n, 2, Qt::AlignHCenter);
         m_labels[i]->setText(text(edition.texts.notifyUserPrefix) + num);
+        NameRow(n, QString());
     }
     grid->setColumnStretch(0, 1);
 
@@ -140,6 +141,7 @@ void TFConfigWorkWeRe::SetUsers(const std::array<QString, kUsers>& names,
         UserLabel(n)->setText(names[i].isEmpty()
                                   ? text(m_edition.texts.notifyUserPrefix) + QString::number(n)
                                   : names[i]);
+        NameRow(n, names[i]);
         // Any text counts as a number here, blanks included; the main window checks numbers.
         const bool reachable = !numbers[i].isEmpty();
         for (QCheckBox* box : {SmsBox(n), ClipBox(n)}) {
@@ -148,6 +150,15 @@ void TFConfigWorkWeRe::SetUsers(const std::array<QString, kUsers>& names,
                 box->setChecked(false);
         }
     }
+}
+
+void TFConfigWorkWeRe::NameRow(int user, const QString& name) {
+    QStringList row{(text(m_edition.texts.notifyUserPrefix) + QString::number(user)).simplified()};
+    if (!name.simplified().isEmpty())
+        row << name.simplified();
+    const QString prefix = row.join(QStringLiteral(", ")) + QStringLiteral(", ");
+    SmsBox(user)->setAccessibleName(prefix + m_smsHeading->text());
+    ClipBox(user)->setAccessibleName(prefix + m_clipHeading->text());
 }
 
 std::uint8_t TFConfigWorkWeRe::ComposeByte() const {

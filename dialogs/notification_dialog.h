@@ -49,6 +49,9 @@ public:
 
 private:
     void SetClipColumnVisible(bool visible);
+    // The names screen readers announce for a row's boxes: the user, the name typed for them
+    // (if any) and the column, e.g. "Użytkownik 2, SMS".
+    void NameRow(int user, const QString& name);
 
     const zentaro::Edition& m_edition;
     std::array<QLabel*, kUsers> m_labels{};

@@ -81,6 +81,7 @@ TGlownaF::TGlownaF(const Edition& edition, Services& services, QWidget* parent)
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(kWatchMs);
 
+    nameControls();
     wireHandlers();
     guarded([this] { FormCreate(); });
 }

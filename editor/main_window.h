@@ -9,6 +9,7 @@
 //   link_handlers.cpp    port list, programming and reading exchanges
 //   dialog_openers.cpp   the buttons that open the reaction and notification dialogs
 //   file_commands.cpp    saving and opening settings files
+//   accessible_names.cpp the names screen readers announce for the controls
 #pragma once
 
 #include <QByteArray>
@@ -213,6 +214,7 @@ private:
     void buildTabInputs(QWidget* page);
     void buildTabSpecialInputs(QWidget* page);
     void buildTabOutputs(QWidget* page);
+    void nameControls(); // accessible names (accessible_names.cpp)
     void wireHandlers();
     void OpenSettingsFile(const QString& path);
     void SetLinkBusy(bool busy); // busy cursor and both link buttons off, or back

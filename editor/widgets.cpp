@@ -1,5 +1,8 @@
 #include "editor/widgets.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDialog>
 #include <QFocusEvent>
@@ -32,6 +35,70 @@ bool isHelperName(const QString& name) {
 }
 
 int exitHookDepth = 0;
+
+// The accessible side of ComboBox: named by purpose, valued by its text; its children are the
+// drop-down list and, when editable, the edit, as Qt's own combo boxes have them.
+class ComboBoxAccessible : public QAccessibleWidget {
+public:
+    explicit ComboBoxAccessible(QComboBox* combo)
+        : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return value();
+        // The accessible name, or else the buddy label's text (or the group's title).
+        const QString own = QAccessibleWidget::text(t);
+        return own.isEmpty() && t == QAccessible::Name ? value() : own;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = combo()->view()->isVisible();
+        s.editable = combo()->isEditable();
+        return s;
+    }
+    int childCount() const override { return combo()->isEditable() ? 2 : 1; }
+    QAccessibleInterface* child(int index) const override {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(combo()->view());
+        if (index == 1 && combo()->isEditable())
+            return QAccessible::queryAccessibleInterface(combo()->lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child->object() == combo()->view())
+            return 0;
+        if (combo()->isEditable() && child->object() == combo()->lineEdit())
+            return 1;
+        return -1;
+    }
+    // The combo box takes the focus for its edit, which is where the caret is.
+    QAccessibleInterface* focusChild() const override {
+        return combo()->isEditable() ? child(1) : nullptr;
+    }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action != showMenuAction() && action != pressAction())
+            return;
+        if (combo()->view()->isVisible())
+            combo()->hidePopup();
+        else
+            combo()->showPopup();
+    }
+
+private:
+    QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+    QString value() const {
+        return combo()->isEditable() ? combo()->lineEdit()->text() : combo()->currentText();
+    }
+};
+
+QAccessibleInterface* comboBoxAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String(ComboBox::staticMetaObject.className()))
+        if (auto* combo = qobject_cast<ComboBox*>(object))
+            return new ComboBoxAccessible(combo);
+    return nullptr;
+}
 
 } // namespace
 
@@ -226,6 +293,11 @@ void SpinEdit::focusOutEvent(QFocusEvent* event) {
 // ---------------------------------------------------------------------------------------------
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(comboBoxAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     connect(this, &QComboBox::activated, this, &ComboBox::userChanged);

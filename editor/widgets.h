@@ -125,6 +125,10 @@ protected:
 
 // An editable combo box whose `userChanged` signal fires when the user picks an item or edits
 // the text, never when the program sets the selection or the text.
+//
+// Screen readers announce it by its accessible name, or else by its buddy label, on every
+// platform; its text is its value. (Qt on Linux would announce the text as the name, so a
+// list of ports would say "/dev/ttyS0" rather than what it is for.)
 class ComboBox : public QComboBox {
     Q_OBJECT
 public:
