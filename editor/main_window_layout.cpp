@@ -95,6 +95,10 @@ void TGlownaF::compactLayouts(QWidget* root) {
     for (QLayout* l : root->findChildren<QLayout*>()) {
         if (l->property("roomy").toBool())
             continue;
+        // A combo box's drop-down is a window of its own whose layout Qt sizes exactly for its
+        // items; spacing added there would hide the last item behind a scroll bar.
+        if (l->parentWidget() != nullptr && l->parentWidget()->window() != root->window())
+            continue;
         l->setSpacing(l->property("tight").toBool() ? 2 : 4);
         const bool inGroup = qobject_cast<QGroupBox*>(l->parentWidget()) != nullptr &&
                              l->parentWidget()->layout() == l;

@@ -7,11 +7,14 @@
 #include "recording_services.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTabWidget>
 #include <QTest>
@@ -181,6 +184,8 @@ private slots:
     void wrappedHeadingsKeepUnits_data();
     void wrappedHeadingsKeepUnits();
     void onlyInformationGroupGrows();
+    void centreListOpensWhole_data();
+    void centreListOpensWhole();
 };
 
 void TestLayout::namedControls_data() {
@@ -408,6 +413,30 @@ void TestLayout::onlyInformationGroupGrows() {
     QTRY_COMPARE(win.w.GroupBox1->height(), info + 200);
     QCOMPARE(win.w.PageControl2->height(), tabs);
     QCOMPARE(win.w.PageControl1->height(), strip);
+}
+
+void TestLayout::centreListOpensWhole_data() {
+    captionsInFull_data();
+}
+
+// The SMS-centre list has room below it on the first page: it opens with every entry shown
+// and nothing to scroll.
+void TestLayout::centreListOpensWhole() {
+    QFETCH(const Edition*, edition);
+    Window win(*edition);
+    win.w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&win.w));
+    auto* centre = findControl<QComboBox>(&win.w, "CBcentrum");
+    QVERIFY(centre && centre->count() == 4);
+    centre->showPopup();
+    QAbstractItemView* list = centre->view();
+    QTRY_VERIFY(list->isVisible());
+    QVERIFY(!list->verticalScrollBar()->isVisible());
+    for (int row = 0; row < centre->count(); ++row) {
+        const QRect item = list->visualRect(centre->model()->index(row, 0));
+        QVERIFY2(list->viewport()->rect().contains(item), qPrintable(centre->itemText(row)));
+    }
+    centre->hidePopup();
 }
 
 QTEST_MAIN(TestLayout)
