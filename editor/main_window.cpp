@@ -162,6 +162,13 @@ void TGlownaF::buildTopStrip(QWidget* central) {
         Bodswierz->setObjectName("Bodswierz");
         row->addWidget(Bodswierz);
     }
+    // A caption longer than the style's narrowest button would run to the button's edges:
+    // keep an average character's width clear on either side, as the short captions have.
+    for (QPushButton* b : {Bprogramuj, BBload, Bodswierz})
+        if (b != nullptr) {
+            const QFontMetrics fm = b->fontMetrics();
+            b->setMinimumWidth(fm.horizontalAdvance(b->text()) + 2 * fm.averageCharWidth());
+        }
     row->addStretch(1);
 }
 

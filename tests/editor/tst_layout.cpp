@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -184,6 +185,8 @@ private slots:
     void wrappedHeadingsKeepUnits_data();
     void wrappedHeadingsKeepUnits();
     void onlyInformationGroupGrows();
+    void stripCaptionsKeepClearOfEdges_data();
+    void stripCaptionsKeepClearOfEdges();
     void centreListOpensWhole_data();
     void centreListOpensWhole();
 };
@@ -413,6 +416,27 @@ void TestLayout::onlyInformationGroupGrows() {
     QTRY_COMPARE(win.w.GroupBox1->height(), info + 200);
     QCOMPARE(win.w.PageControl2->height(), tabs);
     QCOMPARE(win.w.PageControl1->height(), strip);
+}
+
+void TestLayout::stripCaptionsKeepClearOfEdges_data() {
+    captionsInFull_data();
+}
+
+// The captions of the top strip's buttons keep at least an average character's width clear of
+// the button's edges on either side, however long they are.
+void TestLayout::stripCaptionsKeepClearOfEdges() {
+    QFETCH(const Edition*, edition);
+    Window win(*edition);
+    win.w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&win.w));
+    const QList<QPushButton*> buttons = win.w.PageControl1->findChildren<QPushButton*>();
+    QVERIFY(buttons.size() >= 2);
+    for (QPushButton* b : buttons) {
+        const QFontMetrics fm = b->fontMetrics();
+        const int clear = (b->width() - fm.horizontalAdvance(b->text())) / 2;
+        QVERIFY2(clear >= fm.averageCharWidth(),
+                 qPrintable(QString("\"%1\" keeps %2 pixels clear").arg(b->text()).arg(clear)));
+    }
 }
 
 void TestLayout::centreListOpensWhole_data() {
