@@ -100,19 +100,8 @@ void TGlownaF::nameControls() {
         }
 
     // Users: the heading of the block, then the label beside the field.
-    const struct {
-        const char* heading;
-        const char* number;
-        const char* name;
-        const char* notes;
-    } users[] = {
-        {"Label4", "Label31", "Label32", "Label50"},
-        {"Label5", "Label33", "Label34", "Label51"},
-        {"Label6", "Label36", "Label35", "Label52"},
-        {"Label7", "Label37", "Label38", "Label53"},
-    };
     for (int n = 1; n <= 4; ++n) {
-        const auto& u = users[n - 1];
+        const UserLabels& u = kUserLabels[n - 1];
         const QString heading = caption(u.heading);
         const struct {
             const char* label;

@@ -206,6 +206,14 @@ protected:
 
 private:
     class Builder;
+    // The labels of each user's block on the "numery telefonów" tab.
+    struct UserLabels {
+        const char* heading;
+        const char* number;
+        const char* name;
+        const char* notes;
+    };
+    static const UserLabels kUserLabels[4];
     static void compactLayouts(QWidget* root);
     void buildMenu();
     void buildTopStrip(QWidget* central);

@@ -289,22 +289,18 @@ void TGlownaF::buildTabBasic(QWidget* page) {
 
 // ---- Tab "numery telefonów" -------------------------------------------------------------------
 
+const TGlownaF::UserLabels TGlownaF::kUserLabels[4] = {
+    {"Label4", "Label31", "Label32", "Label50"},
+    {"Label5", "Label33", "Label34", "Label51"},
+    {"Label6", "Label36", "Label35", "Label52"},
+    {"Label7", "Label37", "Label38", "Label53"},
+};
+
 void TGlownaF::buildTabNumbers(QWidget* page) {
     Builder b(*this);
-    const struct {
-        const char* heading;
-        const char* number;
-        const char* name;
-        const char* notes;
-    } users[] = {
-        {"Label4", "Label31", "Label32", "Label50"},
-        {"Label5", "Label33", "Label34", "Label51"},
-        {"Label6", "Label36", "Label35", "Label52"},
-        {"Label7", "Label37", "Label38", "Label53"},
-    };
     auto* column = new QVBoxLayout(page);
     for (int n = 1; n <= 4; ++n) {
-        const auto& u = users[n - 1];
+        const UserLabels& u = kUserLabels[n - 1];
         auto* grid = new QGridLayout;
         QLabel* heading = b.label(page, u.heading);
         QFont bold = heading->font();
