@@ -9,7 +9,6 @@
 #include "editor/main_window.h"
 
 #include <QAbstractButton>
-#include <QComboBox>
 #include <QHash>
 #include <QLabel>
 #include <QStringList>
