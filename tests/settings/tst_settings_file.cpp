@@ -365,6 +365,18 @@ Bytes readAvailable(int fd) {
 
 const QString kNotRegular = "not a regular file (a named pipe, a device or a socket)";
 
+// A Unix socket bound at `path`, which makes the socket file.
+int boundSocket(const fs::path& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (fd >= 0 && path.native().size() < sizeof address.sun_path) {
+        std::strcpy(address.sun_path, path.c_str());
+        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    return fd;
+}
+
 } // namespace
 #endif
 
@@ -386,12 +398,8 @@ void TestSettingsFile::nonRegularFilesAreNotLoaded() {
     if (kind == "/dev/zero") {
         path = "/dev/zero";
     } else if (kind == "socket") {
-        held.fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        QVERIFY(path.native().size() < sizeof address.sun_path);
-        std::strcpy(address.sun_path, path.c_str());
-        QCOMPARE(::bind(held.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        held.fd = boundSocket(path);
+        QVERIFY(fs::is_socket(path));
     } else {
         QCOMPARE(mkfifo(path.c_str(), 0600), 0);
         if (kind == "fifo with data") {
@@ -492,11 +500,8 @@ void TestSettingsFile::otherSpecialFilesAreNotReplaced() {
     QVERIFY(fs::is_fifo(fifo));
 
     const fs::path socketPath = folder() / "socket.orvik";
-    Fd sock{::socket(AF_UNIX, SOCK_STREAM, 0)};
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, socketPath.c_str());
-    QCOMPARE(::bind(sock.fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    Fd sock{boundSocket(socketPath)};
+    QVERIFY(fs::is_socket(socketPath));
     QCOMPARE(reasonOf(socketPath), kNotRegular);
     QVERIFY(fs::is_socket(socketPath));
     QCOMPARE(folderEntries(folder()), (QStringList{"nobody reads.orvik", "socket.orvik"}));

@@ -221,6 +221,19 @@ private:
         expect(!(attributes & FILE_ATTRIBUTE_READONLY), "the saved file is read-only");
     }
 
+    // A settings file saved in the case's folder, and what a failed save must leave.
+    struct OldFile {
+        fs::path path;
+        Bytes bytes;
+        std::set<std::wstring> folder;
+    };
+    OldFile oldFile(const char8_t* name, unsigned seed) {
+        const fs::path file = folder_ / pathOf(name);
+        const Sample old(seed);
+        SaveSettingsFile(file, old.record, old.notes);
+        return {file, readAll(file), entries(folder_)};
+    }
+
     // Opened as most programs open a file to read it: others may read and write, not delete.
     static HANDLE holdOpen(const fs::path& file) {
         return CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -228,11 +241,7 @@ private:
     }
 
     void overHeldFile() {
-        const fs::path file = folder_ / pathOf(u8"otwarty ąę.orvik");
-        const Sample old(5);
-        SaveSettingsFile(file, old.record, old.notes);
-        const Bytes oldBytes = readAll(file);
-        const auto before = entries(folder_);
+        const auto [file, oldBytes, before] = oldFile(u8"otwarty ąę.orvik", 5);
         const HANDLE holder = holdOpen(file);
         expect(holder != INVALID_HANDLE_VALUE, "cannot open the file to hold it");
         const Sample fresh(6);
@@ -273,11 +282,7 @@ private:
     }
 
     void overReadOnlyFile() {
-        const fs::path file = folder_ / pathOf(u8"tylko do odczytu ół.orvik");
-        const Sample old(10);
-        SaveSettingsFile(file, old.record, old.notes);
-        const Bytes oldBytes = readAll(file);
-        const auto before = entries(folder_);
+        const auto [file, oldBytes, before] = oldFile(u8"tylko do odczytu ół.orvik", 10);
         expect(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY), "cannot set read-only");
         const Sample fresh(11);
         const std::string message =
