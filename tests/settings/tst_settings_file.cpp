@@ -272,11 +272,19 @@ void TestSettingsFile::systemErrors() {
         }
         return "no error";
     };
+#ifdef Q_OS_WIN
+    // Windows words it in the system's language, through FormatMessageW.
+    QVERIFY(reasonOf([&] { LoadSettingsFile(folder() / "none.orvik", s.record, s.notes); }) !=
+            "no error");
+    QVERIFY(reasonOf([&] { SaveSettingsFile(folder() / "no" / "x.orvik", s.record, s.notes); }) !=
+            "no error");
+#else
     const std::string noSuchFile = std::generic_category().message(ENOENT);
     QCOMPARE(reasonOf([&] { LoadSettingsFile(folder() / "none.orvik", s.record, s.notes); }),
              noSuchFile);
     QCOMPARE(reasonOf([&] { SaveSettingsFile(folder() / "no" / "x.orvik", s.record, s.notes); }),
              noSuchFile);
+#endif
 #ifdef Q_OS_LINUX
     const std::string isDir = std::generic_category().message(EISDIR);
     QCOMPARE(reasonOf([&] { LoadSettingsFile(sub, s.record, s.notes); }), isDir);
