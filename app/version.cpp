@@ -13,26 +13,43 @@ namespace {
 constexpr int kLanguage = 0x0415;
 constexpr int kCodePage = 1250;
 
-// A string literal of a resource script. Non-ASCII characters are written as octal escapes of
-// their code-page-1250 bytes, so the script itself is plain ASCII and reads the same whatever
-// code page the resource compiler assumes for its input.
-std::string rcLiteral(const std::string& utf8) {
+bool isHexDigit(char32_t c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// A string value of a resource script: a wide string whose characters beyond plain ASCII, and
+// the quote and the backslash, are \x escapes of their UTF-16 units. The script stays plain
+// ASCII and means the same whatever code page a resource compiler assumes; every resource
+// compiler takes it (llvm-rc refuses 8-bit characters in narrow strings). A hex digit right
+// after an escape is escaped too, so no compiler can read it as part of the escape.
+std::string rcValue(const std::string& utf8) {
     const std::optional<std::string> bytes = cp1250FromUtf8Exact(utf8);
     if (!bytes)
         throw std::invalid_argument("version value not representable in code page 1250: " + utf8);
-    std::string out = "\"";
-    for (unsigned char c : *bytes) {
-        if (c == '"') {
-            out += "\"\"";
-        } else if (c == '\\') {
-            out += "\\\\";
-        } else if (c < 0x20 || c >= 0x7f) {
+    std::string out = "L\"";
+    bool afterEscape = false;
+    for (unsigned char byte : *bytes) {
+        const char32_t c = cp1250ToUnicode(byte);
+        if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\' || (afterEscape && isHexDigit(c))) {
             char esc[8];
-            std::snprintf(esc, sizeof esc, "\\%03o", c);
+            std::snprintf(esc, sizeof esc, "\\x%04X", static_cast<unsigned>(c));
             out += esc;
+            afterEscape = true;
         } else {
-            out += char(c);
+            out += static_cast<char>(c);
+            afterEscape = false;
         }
+    }
+    return out + "\"";
+}
+
+// A narrow string of plain ASCII: the keys of the block and the icon's file name.
+std::string rcAscii(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c < 0x20 || c >= 0x7f || c == '"')
+            throw std::invalid_argument("resource name not plain ASCII: " + text);
+        out += c == '\\' ? std::string("\\\\") : std::string(1, static_cast<char>(c));
     }
     return out + "\"";
 }
@@ -80,15 +97,14 @@ std::string versionText(const Edition& edition) {
     return out;
 }
 
-std::string versionResourceScript(const Edition& edition, const std::string& iconPath) {
+std::string versionResourceScript(const Edition& edition, const std::string& iconFile) {
     const std::string numbers = commaVersion(edition);
     std::string rc;
     rc += "// Generated from the edition table of " + std::string(edition.programName) +
           "; edit the table, not this file.\n";
-    rc += "#pragma code_page(" + std::to_string(kCodePage) + ")\n";
     rc += "LANGUAGE 0x" + hex(kLanguage & 0x3ff, 2) + ", 0x" + hex(kLanguage >> 10, 2) + "\n\n";
-    if (!iconPath.empty())
-        rc += "MAINICON ICON " + rcLiteral(iconPath) + "\n\n";
+    if (!iconFile.empty())
+        rc += "MAINICON ICON " + rcAscii(iconFile) + "\n\n";
     rc += "1 VERSIONINFO\n";
     rc += "FILEVERSION " + numbers + "\n";
     rc += "PRODUCTVERSION " + numbers + "\n";
@@ -103,7 +119,7 @@ std::string versionResourceScript(const Edition& edition, const std::string& ico
     rc += "        BLOCK \"" + hex(kLanguage, 4) + hex(kCodePage, 4) + "\"\n";
     rc += "        BEGIN\n";
     for (const auto& [key, value] : versionStrings(edition))
-        rc += "            VALUE " + rcLiteral(key) + ", " + rcLiteral(value) + "\n";
+        rc += "            VALUE " + rcAscii(key) + ", " + rcValue(value) + "\n";
     rc += "        END\n";
     rc += "    END\n";
     rc += "    BLOCK \"VarFileInfo\"\n";

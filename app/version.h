@@ -22,8 +22,9 @@ std::string fixedVersion(const Edition& edition);
 std::string versionText(const Edition& edition);
 
 // A resource script holding the version block (language Polish, code page 1250) and, when
-// iconPath is not empty, the program icon. Throws std::invalid_argument when a value holds a
-// character that code page 1250 cannot hold.
-std::string versionResourceScript(const Edition& edition, const std::string& iconPath = {});
+// iconFile is not empty, the program icon: a file name of plain ASCII, which the resource
+// compiler looks up in its include folders. The script is plain ASCII. Throws
+// std::invalid_argument when a value holds a character that code page 1250 cannot hold.
+std::string versionResourceScript(const Edition& edition, const std::string& iconFile = {});
 
 } // namespace zentaro

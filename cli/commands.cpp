@@ -3,16 +3,18 @@
 #include "cli/settings_json.h"
 #include "cli/settings_view.h"
 #include "settings/eprom_image.h"
+#include "settings/file_save.h"
 #include "settings/settings_file.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <optional>
+#include <span>
 
 namespace zentaro::cli {
 
@@ -419,10 +421,14 @@ QByteArray readFileBytes(const QString& path) {
     return bytes;
 }
 
+// The settings library's save, as for settings files: a full disk or any other failure
+// leaves an existing file as it was, and a device or pipe (-o /dev/stdout) is written to.
 void writeFileBytes(const QString& path, const QByteArray& bytes) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw CliError(kExitFile, str(path) + ": " + str(f.errorString()));
+    const auto data = std::span(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                static_cast<std::size_t>(bytes.size()));
+    if (const std::optional<std::string> reason =
+            writeFileAtomically(std::filesystem::path(path.toStdU16String()), data))
+        throw CliError(kExitFile, str(path) + ": " + *reason);
 }
 
 void printWarnings(const Console& console, const std::string& where,

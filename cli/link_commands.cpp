@@ -76,7 +76,7 @@ std::chrono::milliseconds watchInterval(const Args& args) {
 class Session {
 public:
     Session(const Args& args, const Console& console)
-        : port_name_(args.value("port")), watch_(watchInterval(args)),
+        : port_name_(link::portNameToOpen(args.value("port"))), watch_(watchInterval(args)),
           link_(port_, watch_, editionOf(args).texts, image_), lines_(console), console_(console) {
         QObject::connect(&link_, &ModuleLink::lineAppended, &loop_,
                          [this](const QString& t) { lines_.line(t); });

@@ -105,11 +105,11 @@ void TGlownaF::BprogramujClick(QObject*) {
         SetLinkBusy(false);
         throw;
     }
-    Link->startProgramming(CBcom->currentText());
+    Link->startProgramming(link::portNameToOpen(CBcom->currentText()));
 }
 
 void TGlownaF::BBloadClick(QObject*) {
-    Link->startReading(CBcom->currentText());
+    Link->startReading(link::portNameToOpen(CBcom->currentText()));
 }
 
 void TGlownaF::ComDataPacket2CustomStop(QObject*, const QByteArray& Str, int&) {

@@ -18,6 +18,16 @@ void sortPortNames(QStringList& names, const QLocale& locale) {
     });
 }
 
+QString portNameToOpen(const QString& typed, PortNaming naming) {
+    if (naming != PortNaming::Windows || typed.size() < 4 ||
+        !typed.startsWith(QLatin1String("COM"), Qt::CaseInsensitive))
+        return typed;
+    for (qsizetype k = 3; k < typed.size(); ++k)
+        if (typed[k] < u'0' || typed[k] > u'9')
+            return typed;
+    return QLatin1String("COM") + typed.mid(3);
+}
+
 void ListSerialPorts(QStringList& items) {
     QStringList names;
     const auto ports = QSerialPortInfo::availablePorts();

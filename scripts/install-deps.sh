@@ -7,6 +7,11 @@ PKGS="cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev zlib1g
 # Only for tests: the Windows resource compiler checks the version resources, the others the
 # desktop entries and the settings-file type that installation puts in place.
 PKGS="$PKGS binutils-mingw-w64-x86-64 desktop-file-utils shared-mime-info"
+# The Windows check: the settings library cross-built with MinGW-w64 and run under Wine; the
+# LLVM resource compiler reads the resource scripts as well.
+PKGS="$PKGS g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 llvm"
+# The Debian package: cpack finds the programs' libraries with file and dpkg-shlibdeps.
+PKGS="$PKGS dpkg-dev file"
 missing=""
 for p in $PKGS; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -1,16 +1,12 @@
 #include "settings/settings_file.h"
 
 #include "settings/file_platform.h"
+#include "settings/file_save.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <memory>
-#include <random>
 #include <vector>
 
 namespace zentaro {
@@ -32,18 +28,6 @@ std::string displayName(const fs::path& path) {
     return std::string(u8.begin(), u8.end());
 }
 
-std::string systemReason(int error) {
-    return std::generic_category().message(error);
-}
-
-struct FileCloser {
-    void operator()(std::FILE* f) const {
-        if (f)
-            std::fclose(f);
-    }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
 std::vector<unsigned char>
 deflateSettings(const std::array<unsigned char, kSettingsFileDataSize>& data) {
     z_stream zs{};
@@ -61,27 +45,6 @@ deflateSettings(const std::array<unsigned char, kSettingsFileDataSize>& data) {
     if (rc != Z_STREAM_END)
         throw std::logic_error("settings data did not compress in one pass");
     return out;
-}
-
-// A name for the new file beside the target that no other save is likely to choose; the
-// file is created exclusively, so a clash only costs another attempt.
-fs::path temporaryName(const fs::path& target) {
-    static std::atomic<unsigned> counter{0};
-    fs::path name = target;
-    name += ".tmp" + std::to_string(std::random_device{}() % 1000000u) + "-" +
-            std::to_string(++counter);
-    return name;
-}
-
-// The path that a save replaces: a symbolic link is followed, so the link stays a link.
-fs::path saveTarget(const fs::path& path) {
-    std::error_code ec;
-    if (fs::is_symlink(path, ec)) {
-        fs::path resolved = fs::canonical(path, ec);
-        if (!ec)
-            return resolved;
-    }
-    return path;
 }
 
 } // namespace
@@ -103,45 +66,8 @@ void SaveSettingsFile(const fs::path& path, const SettingsRecord& record,
     std::ranges::copy(notes.bytes(), data.begin() + SettingsRecord::kSize);
     const std::vector<unsigned char> stream = deflateSettings(data);
 
-    const fs::path target = saveTarget(path);
-    fs::path temp;
-    FilePtr file;
-    for (unsigned attempt = 0; !file && attempt < 16; ++attempt) {
-        temp = temporaryName(target);
-        errno = 0;
-        file.reset(platform::openFile(temp, "wbx"));
-        if (!file && errno != EEXIST)
-            fail(systemReason(errno ? errno : EIO));
-    }
-    if (!file)
-        fail(systemReason(EEXIST));
-
-    // From here on the new file exists and must go again if anything fails.
-    auto discard = [&](int error) {
-        file.reset();
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        fail(systemReason(error ? error : EIO));
-    };
-    errno = 0;
-    if (std::fwrite(stream.data(), 1, stream.size(), file.get()) != stream.size() ||
-        std::fflush(file.get()) != 0)
-        discard(errno);
-    if (const std::error_code ec = platform::syncFile(file.get()))
-        discard(ec.value());
-    errno = 0;
-    if (std::fclose(file.release()) != 0)
-        discard(errno);
-    // A replaced file keeps its permissions.
-    std::error_code statusError;
-    if (const auto old = fs::status(target, statusError); !statusError && fs::is_regular_file(old))
-        fs::permissions(temp, old.permissions(), statusError);
-    if (const std::error_code ec = platform::replaceFile(temp, target)) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        fail(ec.message());
-    }
-    platform::syncFolder(target.parent_path());
+    if (const std::optional<std::string> reason = writeFileAtomically(path, stream))
+        fail(*reason);
 }
 
 void LoadSettingsFile(const fs::path& path, SettingsRecord& record, UserNotesBlock& notes) {
@@ -149,10 +75,9 @@ void LoadSettingsFile(const fs::path& path, SettingsRecord& record, UserNotesBlo
         throw SettingsFileError(SettingsFileError::Operation::Load, path, reason);
     };
 
-    errno = 0;
-    FilePtr file(platform::openFile(path, "rb"));
-    if (!file)
-        fail(systemReason(errno ? errno : EIO));
+    platform::InputFile file;
+    if (const std::error_code error = file.open(path))
+        fail(platform::describeError(error));
 
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
@@ -189,11 +114,10 @@ void LoadSettingsFile(const fs::path& path, SettingsRecord& record, UserNotesBlo
                     break;
                 fail(kDamaged);
             }
-            errno = 0;
-            const std::size_t got = std::fread(input.data(), 1, input.size(), file.get());
+            std::size_t got = 0;
+            if (const std::error_code error = file.read(input, got))
+                fail(platform::describeError(error));
             if (got == 0) {
-                if (std::ferror(file.get()))
-                    fail(systemReason(errno ? errno : EIO));
                 // The stream stops before its end: cut short, so its check value is missing.
                 fail(settingsComplete ? kDamaged : kTooShort);
             }

@@ -34,14 +34,16 @@ private:
 
 // Writes `record` and `notes` to `path`, creating the file or replacing an existing one.
 // The data goes to a new file in the same folder first and replaces `path` only once all of
-// it is on the disk, so a failed save leaves any earlier file exactly as it was. Throws
+// it is on the disk, so a failed save leaves any earlier file exactly as it was; an existing
+// device or pipe is written to as it is (writeFileAtomically tells the details). Throws
 // SettingsFileError.
 void SaveSettingsFile(const std::filesystem::path& path, const SettingsRecord& record,
                       const UserNotesBlock& notes);
 
 // Reads `path` into `record` and `notes`. Either both are replaced whole or, when the file
-// cannot be read or is not a complete, intact settings file, neither changes. Data past the
-// first 2356 bytes of the stream, and bytes after the stream's end, are ignored. Throws
+// cannot be read or is not a complete, intact settings file, neither changes. Only a regular
+// file is read: a named pipe, a device or a folder is refused at once, without waiting. Data past
+// the first 2356 bytes of the stream, and bytes after the stream's end, are ignored. Throws
 // SettingsFileError.
 void LoadSettingsFile(const std::filesystem::path& path, SettingsRecord& record,
                       UserNotesBlock& notes);

@@ -1,13 +1,15 @@
 // The version block of each program: the text of --version, and the resource script compiled
-// with the MinGW resource compiler and read back from the compiled resource.
+// with the MinGW and the LLVM resource compilers and read back from the compiled resource.
 #include "app/edition.h"
 #include "app/version.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace zentaro;
@@ -102,9 +104,16 @@ CompiledResources readResources(const QByteArray& res) {
     return r;
 }
 
-QString windres() {
-    for (const char* name : {"x86_64-w64-mingw32-windres", "windres"}) {
-        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+// The resource compilers the scripts must suit. Each is looked for under its usual names.
+enum class ResourceCompiler { Windres, LlvmRc };
+
+QString findCompiler(ResourceCompiler kind) {
+    const QStringList names =
+        kind == ResourceCompiler::Windres
+            ? QStringList{"x86_64-w64-mingw32-windres", "windres"}
+            : QStringList{"llvm-rc", "llvm-rc-16", "llvm-rc-15", "llvm-rc-14"};
+    for (const QString& name : names) {
+        const QString path = QStandardPaths::findExecutable(name);
         if (!path.isEmpty())
             return path;
     }
@@ -120,8 +129,11 @@ QStringList windresArguments() {
     return {};
 }
 
-// Compiles the script to a COFF object and to a .res file; returns the .res bytes.
-QByteArray compile(const QString& compiler, const QByteArray& script, QString* error) {
+// Compiles the script to a .res file (windres also to a COFF object) and returns the .res
+// bytes. The script lies in a folder of its own and is compiled from there; files it names
+// are found in includeDir, as the build lets the compiler find the program icon.
+QByteArray compile(ResourceCompiler kind, const QString& compiler, const QByteArray& script,
+                   const QString& includeDir, QString* error) {
     QTemporaryDir dir;
     const QString rc = dir.filePath("version.rc");
     QFile f(rc);
@@ -130,14 +142,23 @@ QByteArray compile(const QString& compiler, const QByteArray& script, QString* e
         return {};
     }
     f.close();
-    for (const QString format : {"coff", "res"}) {
+    QList<QStringList> runs;
+    if (kind == ResourceCompiler::Windres) {
+        for (const QString format : {"coff", "res"})
+            runs << windresArguments() + QStringList{"-I",   includeDir, "version.rc",   "-O",
+                                                     format, "-o",       "out." + format};
+    } else {
+        // Relative names: llvm-rc takes a leading slash for an option.
+        runs << QStringList{"-I", includeDir, "-FO", "out.res", "version.rc"};
+    }
+    for (const QStringList& args : runs) {
         QProcess p;
-        p.start(compiler, windresArguments() +
-                              QStringList{rc, "-O", format, "-o", dir.filePath("out." + format)});
+        p.setWorkingDirectory(dir.path());
+        p.start(compiler, args);
         if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit ||
             p.exitCode() != 0) {
-            *error =
-                QString::fromLocal8Bit(p.readAllStandardError()) + "\n" + QString::fromUtf8(script);
+            *error = QString::fromLocal8Bit(p.readAllStandardError() + p.readAllStandardOutput()) +
+                     "\n" + QString::fromUtf8(script);
             return {};
         }
     }
@@ -162,6 +183,8 @@ Edition awkwardEdition() {
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(ResourceCompiler)
 
 class TestVersion : public QObject {
     Q_OBJECT
@@ -205,6 +228,7 @@ private slots:
     }
 
     void resourceScript_data() {
+        QTest::addColumn<ResourceCompiler>("compiler");
         QTest::addColumn<Edition>("edition");
         QTest::addColumn<QByteArray>("script");
         QTest::addColumn<QString>("fixed");
@@ -214,38 +238,54 @@ private slots:
             const char* fixed;
         } editions[] = {
             {editionPl(), "1.1.1.0"}, {editionEn(), "2.0.0.0"}, {editionG3(), "1.1.1.0"}};
-        for (const auto& [edition, fixed] : editions) {
+        const struct {
+            ResourceCompiler kind;
+            const char* name;
+        } compilers[] = {{ResourceCompiler::Windres, "windres"},
+                         {ResourceCompiler::LlvmRc, "llvm-rc"}};
+        for (const auto& [kind, compilerName] : compilers) {
+            for (const auto& [edition, fixed] : editions) {
 #ifdef ZENTARO_GENERATED_DIR
-            // The scripts the build made, icon and all.
-            QFile generated(QStringLiteral(ZENTARO_GENERATED_DIR "/%1_version.rc")
-                                .arg(QString::fromUtf8(edition.programName)));
-            QVERIFY2(generated.open(QIODevice::ReadOnly), qPrintable(generated.fileName()));
-            QTest::addRow("%s", edition.programName)
-                << edition << generated.readAll() << fixed << true;
+                // The scripts the build made, icon and all.
+                QFile generated(QStringLiteral(ZENTARO_GENERATED_DIR "/%1_version.rc")
+                                    .arg(QString::fromUtf8(edition.programName)));
+                QVERIFY2(generated.open(QIODevice::ReadOnly), qPrintable(generated.fileName()));
+                QTest::addRow("%s, %s", compilerName, edition.programName)
+                    << kind << edition << generated.readAll() << fixed << true;
 #else
-            QTest::addRow("%s", edition.programName)
-                << edition << QByteArray::fromStdString(versionResourceScript(edition)) << fixed
-                << false;
+                QTest::addRow("%s, %s", compilerName, edition.programName)
+                    << kind << edition << QByteArray::fromStdString(versionResourceScript(edition))
+                    << fixed << false;
 #endif
+            }
+            QTest::addRow("%s, escapes and Polish letters", compilerName)
+                << kind << awkwardEdition()
+                << QByteArray::fromStdString(versionResourceScript(awkwardEdition()))
+                << "65535.0.12.7" << false;
         }
-        QTest::newRow("escapes and Polish letters")
-            << awkwardEdition()
-            << QByteArray::fromStdString(versionResourceScript(awkwardEdition())) << "65535.0.12.7"
-            << false;
     }
 
     // The compiled block is Polish, code page 1250, and holds every value of the table, the
     // empty standard keys included.
     void resourceScript() {
+        QFETCH(ResourceCompiler, compiler);
         QFETCH(Edition, edition);
         QFETCH(QByteArray, script);
         QFETCH(QString, fixed);
         QFETCH(bool, hasIcon);
-        const QString compiler = windres();
-        if (compiler.isEmpty())
-            QSKIP("no windres resource compiler on this machine");
+        const QString program = findCompiler(compiler);
+        if (program.isEmpty())
+            QSKIP("this resource compiler is not installed here");
+        // Plain ASCII, so that no compiler's idea of the script's code page matters.
+        QVERIFY(std::all_of(script.begin(), script.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
         QString error;
-        const QByteArray res = compile(compiler, script, &error);
+#ifdef ZENTARO_GENERATED_DIR
+        const QString iconDir = QStringLiteral(ZENTARO_GENERATED_DIR "/icons");
+#else
+        const QString iconDir = QDir::tempPath();
+#endif
+        const QByteArray res = compile(compiler, program, script, iconDir, &error);
         QVERIFY2(!res.isEmpty(), qPrintable(error));
 
         const CompiledResources compiled = readResources(res);

@@ -3,7 +3,11 @@
 #include <QtTest>
 
 using zentaro::link::ListSerialPorts;
+using zentaro::link::portNameToOpen;
+using zentaro::link::PortNaming;
 using zentaro::link::sortPortNames;
+
+Q_DECLARE_METATYPE(PortNaming)
 
 class TestPortTools : public QObject {
     Q_OBJECT
@@ -11,6 +15,8 @@ private slots:
     void sorting_data();
     void sorting();
     void listingReplacesTheItems();
+    void typedNamesToOpen_data();
+    void typedNamesToOpen();
 };
 
 void TestPortTools::sorting_data() {
@@ -54,6 +60,40 @@ void TestPortTools::listingReplacesTheItems() {
     QCOMPARE(items, sorted);
     for (const QString& name : items)
         QVERIFY2(!name.isEmpty(), "a port without a name");
+}
+
+void TestPortTools::typedNamesToOpen_data() {
+    QTest::addColumn<PortNaming>("naming");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("opened");
+    const PortNaming win = PortNaming::Windows, posix = PortNaming::Posix;
+    const struct {
+        const char* row;
+        PortNaming naming;
+        const char* typed;
+        const char* opened;
+    } cases[] = {
+        {"Windows: lower case", win, "com12", "COM12"},
+        {"Windows: mixed case", win, "Com3", "COM3"},
+        {"Windows: upper case as typed", win, "COM7", "COM7"},
+        {"Windows: no number", win, "com", "com"},
+        {"Windows: not only digits", win, "com1x", "com1x"},
+        {"Windows: other device names", win, "comport1", "comport1"},
+        {"Windows: device path", win, "\\\\.\\com12", "\\\\.\\com12"},
+        {"Windows: empty", win, "", ""},
+        {"POSIX: case matters", posix, "com12", "com12"},
+        {"POSIX: device path", posix, "/dev/ttyUSB0", "/dev/ttyUSB0"},
+    };
+    for (const auto& c : cases)
+        QTest::newRow(c.row) << c.naming << QString::fromLatin1(c.typed)
+                             << QString::fromLatin1(c.opened);
+}
+
+void TestPortTools::typedNamesToOpen() {
+    QFETCH(PortNaming, naming);
+    QFETCH(QString, typed);
+    QFETCH(QString, opened);
+    QCOMPARE(portNameToOpen(typed, naming), opened);
 }
 
 QTEST_GUILESS_MAIN(TestPortTools)

@@ -23,7 +23,7 @@ private:
     UserNotesBlock notes_;
     QTemporaryDir dir_;
     std::filesystem::path file() const {
-        return std::filesystem::path(dir_.path().toStdString()) / "bench.orvik";
+        return std::filesystem::path(dir_.path().toStdU16String()) / "bench.orvik";
     }
 };
 

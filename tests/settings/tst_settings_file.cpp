@@ -1,9 +1,12 @@
+#include "settings/file_save.h"
 #include "settings/settings_file.h"
 
 #include <QtTest>
 
 #include <zlib.h>
 
+#include <chrono>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <thread>
@@ -11,8 +14,13 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -84,10 +92,11 @@ struct Sample {
     }
 };
 
+// Names as UTF-16 on every system: a narrow string would be the code page's on Windows.
 QStringList folderEntries(const fs::path& folder) {
     QStringList names;
     for (const auto& e : fs::directory_iterator(folder))
-        names << QString::fromStdString(e.path().filename().string());
+        names << QString::fromStdU16String(e.path().filename().u16string());
     names.sort();
     return names;
 }
@@ -110,13 +119,18 @@ private slots:
     void systemErrors();
     void failedSaveKeepsTheOldFile();
     void saveKeepsLinksAndPermissions();
-    void endlessInput_data();
-    void endlessInput();
+    void nonRegularFilesAreNotLoaded_data();
+    void nonRegularFilesAreNotLoaded();
+    void devicesAndPipesAreWrittenNotReplaced_data();
+    void devicesAndPipesAreWrittenNotReplaced();
+    void otherSpecialFilesAreNotReplaced();
+    void leftoversOfInterruptedSavesGo();
+    void killedSavesLeaveNothingBehind();
     void damagedFilesChangeNothing();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
-    fs::path folder() const { return fs::path(dir_->path().toStdString()); }
+    fs::path folder() const { return fs::path(dir_->path().toStdU16String()); }
 };
 
 void TestSettingsFile::init() {
@@ -180,6 +194,8 @@ void TestSettingsFile::unicodeFileName() {
         QFAIL("loading a missing file succeeded");
     } catch (const SettingsFileError& e) {
         QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("brak ćmy.orvik")), e.what());
+        QCOMPARE(QString::fromStdU16String(e.path().u16string()),
+                 QString::fromStdU16String((folder() / fs::path(u8"brak ćmy.orvik")).u16string()));
     }
 }
 
@@ -256,11 +272,19 @@ void TestSettingsFile::systemErrors() {
         }
         return "no error";
     };
+#ifdef Q_OS_WIN
+    // Windows words it in the system's language, through FormatMessageW.
+    QVERIFY(reasonOf([&] { LoadSettingsFile(folder() / "none.orvik", s.record, s.notes); }) !=
+            "no error");
+    QVERIFY(reasonOf([&] { SaveSettingsFile(folder() / "no" / "x.orvik", s.record, s.notes); }) !=
+            "no error");
+#else
     const std::string noSuchFile = std::generic_category().message(ENOENT);
     QCOMPARE(reasonOf([&] { LoadSettingsFile(folder() / "none.orvik", s.record, s.notes); }),
              noSuchFile);
     QCOMPARE(reasonOf([&] { SaveSettingsFile(folder() / "no" / "x.orvik", s.record, s.notes); }),
              noSuchFile);
+#endif
 #ifdef Q_OS_LINUX
     const std::string isDir = std::generic_category().message(EISDIR);
     QCOMPARE(reasonOf([&] { LoadSettingsFile(sub, s.record, s.notes); }), isDir);
@@ -327,58 +351,249 @@ void TestSettingsFile::saveKeepsLinksAndPermissions() {
 #endif
 }
 
-void TestSettingsFile::endlessInput_data() {
-    QTest::addColumn<bool>("endlessStream");
-    QTest::newRow("endless bytes after the stream") << false;
-    QTest::newRow("stream whose data never ends") << true;
+#ifdef Q_OS_UNIX
+namespace {
+
+// A file descriptor closed on scope exit.
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+Bytes readAvailable(int fd) {
+    Bytes out;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+        out.append(buf, static_cast<std::size_t>(n));
+    return out;
 }
 
-void TestSettingsFile::endlessInput() {
+const QString kNotRegular = "not a regular file (a named pipe, a device or a socket)";
+
+// A Unix socket bound at `path`, which makes the socket file.
+int boundSocket(const fs::path& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (fd >= 0 && path.native().size() < sizeof address.sun_path) {
+        std::strcpy(address.sun_path, path.c_str());
+        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    return fd;
+}
+
+} // namespace
+#endif
+
+void TestSettingsFile::nonRegularFilesAreNotLoaded_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe without a writer") << "fifo";
+    QTest::newRow("named pipe holding a settings stream") << "fifo with data";
+    QTest::newRow("endless device") << "/dev/zero";
+    QTest::newRow("socket") << "socket";
+}
+
+// Opening a named pipe with no writer would wait for good, and a device may never run dry: the
+// loader refuses whatever is not a regular file, at once.
+void TestSettingsFile::nonRegularFilesAreNotLoaded() {
 #ifdef Q_OS_UNIX
-    // A pipe that never runs dry: reading must still come to an end on its own.
-    QFETCH(bool, endlessStream);
-    const fs::path fifo = folder() / "endless.orvik";
+    QFETCH(QString, kind);
+    fs::path path = folder() / "special.orvik";
+    Fd held;
+    if (kind == "/dev/zero") {
+        path = "/dev/zero";
+    } else if (kind == "socket") {
+        held.fd = boundSocket(path);
+        QVERIFY(fs::is_socket(path));
+    } else {
+        QCOMPARE(mkfifo(path.c_str(), 0600), 0);
+        if (kind == "fifo with data") {
+            held.fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK); // a writer that stays
+            const Bytes stream = deflateWith(Sample(14).data(), 6);
+            QCOMPARE(::write(held.fd, stream.data(), stream.size()), ssize_t(stream.size()));
+        }
+    }
+    const Sample before(15);
+    Sample loaded(15);
+    try {
+        LoadSettingsFile(path, loaded.record, loaded.notes);
+        QFAIL("a special file was loaded");
+    } catch (const SettingsFileError& e) {
+        QCOMPARE(QString::fromStdString(e.reason()), kNotRegular);
+    }
+    QVERIFY(loaded.record == before.record);
+    QVERIFY(loaded.notes == before.notes);
+#else
+    QSKIP("named pipes and sockets of this kind are POSIX matters");
+#endif
+}
+
+void TestSettingsFile::devicesAndPipesAreWrittenNotReplaced_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("link to a pipe, as /dev/stdout") << "stdout";
+    QTest::newRow("terminal") << "pty";
+}
+
+// Standard output, a pipe or a device is written to as it is; renaming a new file over it would
+// take it away from whoever reads it (and, for root, turn a device into a plain file).
+void TestSettingsFile::devicesAndPipesAreWrittenNotReplaced() {
+#ifdef Q_OS_UNIX
+    QFETCH(QString, kind);
+    fs::path target = folder() / "out.orvik";
+    Fd reader;
+    Fd writer;
+    if (kind == "fifo") {
+        QCOMPARE(mkfifo(target.c_str(), 0600), 0);
+        reader.fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK);
+    } else if (kind == "stdout") {
+        int ends[2];
+        QCOMPARE(::pipe(ends), 0);
+        reader.fd = ends[0];
+        writer.fd = ends[1];
+        fs::create_symlink("/proc/self/fd/" + std::to_string(writer.fd), target);
+        ::fcntl(reader.fd, F_SETFL, O_NONBLOCK);
+    } else {
+        reader.fd = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(reader.fd >= 0);
+        QCOMPARE(::grantpt(reader.fd), 0);
+        QCOMPARE(::unlockpt(reader.fd), 0);
+        target = ::ptsname(reader.fd);
+        writer.fd = ::open(target.c_str(), O_RDWR | O_NOCTTY); // keeps the terminal raw
+        termios raw{};
+        ::tcgetattr(writer.fd, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(writer.fd, TCSANOW, &raw);
+        ::fcntl(reader.fd, F_SETFL, O_NONBLOCK);
+    }
+    const auto typeBefore = fs::status(target).type();
+    const Sample s(18);
+    SaveSettingsFile(target, s.record, s.notes);
+    QCOMPARE(fs::status(target).type(), typeBefore);
+    if (kind == "stdout")
+        QVERIFY(fs::is_symlink(target));
+    Bytes got;
+    for (int tries = 0; tries < 100 && got.size() < 2; ++tries) {
+        got += readAvailable(reader.fd);
+        if (got.size() < 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    got += readAvailable(reader.fd);
+    QCOMPARE(inflateAll(got), s.data());
+    QVERIFY(folderEntries(folder()).size() <= 1); // the pipe or the link, nothing beside it
+#else
+    QSKIP("POSIX pipes and terminals");
+#endif
+}
+
+// What cannot be written as a stream is refused and stays what it was.
+void TestSettingsFile::otherSpecialFilesAreNotReplaced() {
+#ifdef Q_OS_UNIX
+    const Sample s(19);
+    const auto reasonOf = [&](const fs::path& target) {
+        try {
+            SaveSettingsFile(target, s.record, s.notes);
+        } catch (const SettingsFileError& e) {
+            return QString::fromStdString(e.reason());
+        }
+        return QStringLiteral("saved");
+    };
+
+    const fs::path fifo = folder() / "nobody reads.orvik";
     QCOMPARE(mkfifo(fifo.c_str(), 0600), 0);
-    std::signal(SIGPIPE, SIG_IGN);
-    const Sample s(14);
-    std::thread writer([&] {
-        const int fd = ::open(fifo.c_str(), O_WRONLY);
-        if (fd < 0)
-            return;
-        auto put = [fd](const Bytes& b) {
-            return ::write(fd, b.data(), b.size()) == static_cast<ssize_t>(b.size());
-        };
-        if (endlessStream) {
-            z_stream zs{};
-            deflateInit(&zs, 6);
-            Bytes chunk = s.data(), out(1 << 16, '\0');
-            for (bool open = true; open;) {
-                zs.next_in = reinterpret_cast<Bytef*>(chunk.data());
-                zs.avail_in = static_cast<uInt>(chunk.size());
-                do {
-                    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-                    zs.avail_out = static_cast<uInt>(out.size());
-                    deflate(&zs, Z_SYNC_FLUSH);
-                    open = put(out.substr(0, out.size() - zs.avail_out));
-                } while (open && zs.avail_out == 0);
-            }
-            deflateEnd(&zs);
-        } else if (put(deflateWith(s.data(), 6))) {
-            const Bytes junk(4096, '\x33');
-            while (put(junk)) {
+    QCOMPARE(reasonOf(fifo), QStringLiteral("a named pipe that no program reads from"));
+    QVERIFY(fs::is_fifo(fifo));
+
+    const fs::path socketPath = folder() / "socket.orvik";
+    Fd sock{boundSocket(socketPath)};
+    QVERIFY(fs::is_socket(socketPath));
+    QCOMPARE(reasonOf(socketPath), kNotRegular);
+    QVERIFY(fs::is_socket(socketPath));
+    QCOMPARE(folderEntries(folder()), (QStringList{"nobody reads.orvik", "socket.orvik"}));
+#else
+    QSKIP("named pipes and sockets of this kind are POSIX matters");
+#endif
+}
+
+// Leftovers of saves that were killed half-way carry the target's name and a mark of their
+// own; the next save of the same target removes them, unless a running save still holds one.
+void TestSettingsFile::leftoversOfInterruptedSavesGo() {
+    const fs::path file = folder() / fs::path(u8"moduł.orvik");
+    const QStringList stale = {u8"moduł.orvik.zentaro-0123abcd.tmp",
+                               u8"moduł.orvik.zentaro-ffffffff.tmp"};
+    const QStringList kept = {
+        u8"inny.orvik.zentaro-0123abcd.tmp",    // another target's
+        u8"moduł.orvik.zentaro-notatki.tmp",    // not a name a save gives
+        u8"moduł.orvik.zentaro-0123ABCD.tmp",   // nor this
+        u8"moduł.orvik.zentaro-0123abcd.tmp.1", // nor this
+        u8"moduł.orvik.zentaro-00000001.tmp",   // a save still writing it
+    };
+    for (const QString& name : stale + kept)
+        writeAll(folder() / fs::path(name.toStdU16String()), "half a save");
+    const fs::path folderLike = folder() / fs::path(u8"moduł.orvik.zentaro-0000abcd.tmp");
+    fs::create_directory(folderLike);
+#ifdef Q_OS_UNIX
+    Fd running{::open((folder() / fs::path(kept.last().toStdU16String())).c_str(), O_RDONLY)};
+    QCOMPARE(::flock(running.fd, LOCK_EX | LOCK_NB), 0);
+#endif
+    const Sample s(20);
+    SaveSettingsFile(file, s.record, s.notes);
+    QStringList expected = kept;
+    expected << u8"moduł.orvik" << u8"moduł.orvik.zentaro-0000abcd.tmp";
+#ifndef Q_OS_UNIX
+    // Windows keeps young leftovers a while: a running save may be about to move one.
+    expected += stale;
+#endif
+    expected.sort();
+    QCOMPARE(folderEntries(folder()), expected);
+
+    QVERIFY(isTemporaryNameOf(fs::path(u8"moduł.orvik.zentaro-0123abcd.tmp"), u8"moduł.orvik"));
+    QVERIFY(!isTemporaryNameOf(fs::path(u8"moduł.orvik.zentaro-0123abcd.tmp"), u8"moduł"));
+    QVERIFY(!isTemporaryNameOf(fs::path(".zentaro-0123abcd.tmp"), ""));
+}
+
+// Saves killed at random moments: whatever they leave, the next save of the target leaves
+// only the target, with the data of that save.
+void TestSettingsFile::killedSavesLeaveNothingBehind() {
+#ifdef Q_OS_UNIX
+    const fs::path file = folder() / "killed.orvik";
+    const Sample first(21), last(22);
+    SaveSettingsFile(file, first.record, first.notes);
+    std::mt19937 rng(7);
+    int leftovers = 0;
+    for (int round = 0; round < 30; ++round) {
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            for (;;) {
+                try {
+                    SaveSettingsFile(file, first.record, first.notes);
+                } catch (...) {
+                    ::_exit(1);
+                }
             }
         }
-        ::close(fd);
-    });
-    Sample loaded(15);
-    LoadSettingsFile(fifo, loaded.record, loaded.notes);
-    // Closing our end makes the writer's next write fail, which ends it.
-    writer.join();
-    QVERIFY(loaded.record == s.record);
-    QVERIFY(loaded.notes == s.notes);
-    std::signal(SIGPIPE, SIG_DFL);
+        std::this_thread::sleep_for(std::chrono::microseconds(200 + rng() % 3000));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        for (const QString& name : folderEntries(folder())) {
+            if (name == "killed.orvik")
+                continue;
+            ++leftovers;
+            QVERIFY2(isTemporaryNameOf(fs::path(name.toStdU16String()), "killed.orvik"),
+                     qPrintable(name));
+        }
+        QCOMPARE(inflateAll(readAll(file)), first.data()); // never torn
+    }
+    SaveSettingsFile(file, last.record, last.notes);
+    QCOMPARE(folderEntries(folder()), QStringList{"killed.orvik"});
+    QCOMPARE(inflateAll(readAll(file)), last.data());
+    qInfo("%d of 30 killed saves left a temporary file", leftovers);
 #else
-    QSKIP("needs a named pipe");
+    QSKIP("needs fork and SIGKILL");
 #endif
 }
 

@@ -1,0 +1,132 @@
+// The Debian package that `cpack -G DEB` makes of this build, installed with dpkg into a
+// staged root: its control fields, its files, and the programs starting from there.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QString output;
+};
+
+Run run(const QString& program, const QStringList& args,
+        const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    Run r;
+    if (!p.waitForFinished(240000) || p.exitStatus() != QProcess::NormalExit) {
+        r.output = program + " did not finish: " + QString::fromLocal8Bit(p.readAll());
+        return r;
+    }
+    r.code = p.exitCode();
+    r.output = QString::fromLocal8Bit(p.readAll());
+    return r;
+}
+
+} // namespace
+
+class TestPackage : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir work_;
+    QString deb_;
+    QString root_; // the staged root dpkg installed into
+
+private slots:
+    void initTestCase() {
+        QVERIFY(work_.isValid());
+        const Run pack =
+            run(ZENTARO_CPACK, {"-G", "DEB", "--config", ZENTARO_BUILD_DIR "/CPackConfig.cmake",
+                                "-B", work_.filePath("out")});
+        QVERIFY2(pack.code == 0, qPrintable(pack.output));
+        const QStringList debs = QDir(work_.filePath("out")).entryList({"*.deb"}, QDir::Files);
+        QCOMPARE(debs.size(), 1);
+        deb_ = work_.filePath("out/" + debs.first());
+
+        // An empty dpkg database in the staged root: dpkg installs as on a machine, without
+        // touching this one. The libraries are this machine's, so their absence there is fine.
+        root_ = work_.filePath("root");
+        QVERIFY(QDir().mkpath(root_ + "/var/lib/dpkg/info"));
+        QVERIFY(QDir().mkpath(root_ + "/var/lib/dpkg/updates"));
+        for (const char* name : {"status", "available"}) {
+            QFile f(root_ + "/var/lib/dpkg/" + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const Run install =
+            run("dpkg", {"--root=" + root_, "--force-depends", "--force-not-root",
+                         "--force-script-chrootless", "--log=/dev/null", "-i", deb_});
+        QVERIFY2(install.code == 0, qPrintable(install.output));
+    }
+
+    void controlFields() {
+        const Run fields = run("dpkg-deb", {"--field", deb_});
+        QCOMPARE(fields.code, 0);
+        const QString depends = fields.output.section("Depends: ", 1).section('\n', 0, 0);
+        for (const char* package :
+             {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6serialport6", "zlib1g",
+              "libstdc++6", "libc6", "qt6-qpa-plugins", "hicolor-icon-theme"}) {
+            const QRegularExpression named(
+                QStringLiteral("(^|, )%1( |,|$)").arg(QRegularExpression::escape(package)));
+            QVERIFY2(depends.contains(named), qPrintable(package + (": " + depends)));
+        }
+        QVERIFY(fields.output.contains("Package: zentaro\n"));
+        QVERIFY(fields.output.contains("Architecture: "));
+        QVERIFY(fields.output.contains("Maintainer: "));
+    }
+
+    void installedFiles_data() {
+        QTest::addColumn<QString>("path");
+        for (const char* program : {"zentaro_pl", "zentaro_en", "zentaro_g3"}) {
+            QTest::addRow("%s", program) << QStringLiteral("/usr/bin/%1").arg(program);
+            QTest::addRow("%s.desktop", program)
+                << QStringLiteral("/usr/share/applications/%1.desktop").arg(program);
+        }
+        QTest::newRow("zentaro-cli") << "/usr/bin/zentaro-cli";
+        QTest::newRow("icon 48") << "/usr/share/icons/hicolor/48x48/apps/zentaro.png";
+        QTest::newRow("icon 256") << "/usr/share/icons/hicolor/256x256/apps/zentaro.png";
+        QTest::newRow("settings-file type") << "/usr/share/mime/packages/zentaro.xml";
+    }
+
+    // Each file is in the staged root, and dpkg knows it as the package's.
+    void installedFiles() {
+        QFETCH(QString, path);
+        QVERIFY2(QFile::exists(root_ + path), qPrintable(path));
+        const Run owner = run("dpkg", {"--root=" + root_, "-S", path});
+        QVERIFY2(owner.code == 0 && owner.output.startsWith("zentaro: "), qPrintable(owner.output));
+    }
+
+    // Nothing is in the package that installation does not mean to put there.
+    void nothingElse() {
+        const Run listed = run("dpkg", {"--root=" + root_, "-L", "zentaro"});
+        QCOMPARE(listed.code, 0);
+        for (const QString& line : listed.output.split('\n', Qt::SkipEmptyParts)) {
+            QVERIFY2(line == "/." || line.startsWith("/usr/bin") ||
+                         line.startsWith("/usr/share/applications") ||
+                         line.startsWith("/usr/share/icons") ||
+                         line.startsWith("/usr/share/mime") || line == "/usr" ||
+                         line == "/usr/share" || line.startsWith("/usr/share/doc"),
+                     qPrintable(line));
+        }
+    }
+
+    void programsStart() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        const Run version = run(root_ + "/usr/bin/zentaro_g3", {"--version"}, env);
+        QCOMPARE(version.code, 0);
+        QVERIFY2(version.output.startsWith("zentaro_g3 "), qPrintable(version.output));
+        const Run help = run(root_ + "/usr/bin/zentaro-cli", {"--help"}, env);
+        QCOMPARE(help.code, 0);
+        QVERIFY(help.output.startsWith("Usage: zentaro-cli"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPackage)
+#include "tst_package.moc"

@@ -1,0 +1,154 @@
+// zentaro-cli writing its output files (-o): a write that fails keeps the old file and ends
+// with exit status 3; a pipe or device is written to, never replaced.
+#include "cli/cli_app.h"
+#include "settings/file_save.h"
+#include "settings/settings_file.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <filesystem>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+using namespace zentaro;
+using namespace zentaro::cli;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QStringList err;
+};
+
+Result run(const QStringList& args) {
+    Result r;
+    const Console console{[](const std::string&) {},
+                          [&](const std::string& l) { r.err << QString::fromStdString(l); }, false};
+    r.status = runCli(args, console);
+    return r;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestCliSaves : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        QCOMPARE(run({"new", "-o", path("in.orvik")}).status, int(kExitOk));
+    }
+
+    void failedWriteKeepsTheOldFile_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("export") << "export";
+        QTest::newRow("image") << "image";
+        QTest::newRow("new") << "new";
+    }
+
+    // The disk fills up while the output is written (a file size limit stands in for it, as it
+    // stops even root): the old output stays whole and the tool says so.
+    void failedWriteKeepsTheOldFile() {
+#ifdef Q_OS_UNIX
+        QFETCH(QString, command);
+        const QString out = path("out.data");
+        const QByteArray old(5000, 'o');
+        {
+            QFile f(out);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        const QStringList args = command == "new"
+                                     ? QStringList{"new", "-o", out}
+                                     : QStringList{command, path("in.orvik"), "-o", out};
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit tiny = saved;
+        tiny.rlim_cur = 16;
+        setrlimit(RLIMIT_FSIZE, &tiny);
+        const Result r = run(args);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, SIG_DFL);
+        QCOMPARE(r.status, int(kExitFile));
+        QCOMPARE(r.err.size(), 1);
+        QVERIFY2(r.err[0].contains(out) &&
+                     r.err[0].contains(QString::fromLocal8Bit(strerror(EFBIG))),
+                 qPrintable(r.err[0]));
+        QCOMPARE(fileBytes(out), old);
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 (QStringList{"in.orvik", "out.data"}));
+#else
+        QSKIP("needs a file size limit");
+#endif
+    }
+
+    // -o /dev/stdout and the like: the bytes go into the pipe, which stays a pipe.
+    void pipeOutputIsWrittenNotReplaced_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("export") << "export";
+        QTest::newRow("image") << "image";
+    }
+
+    void pipeOutputIsWrittenNotReplaced() {
+#ifdef Q_OS_UNIX
+        QFETCH(QString, command);
+        const QString fifo = path("pipe");
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(reader >= 0);
+        const Result r = run({command, path("in.orvik"), "-o", fifo});
+        QByteArray got;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) > 0;)
+            got.append(buf, n);
+        ::close(reader);
+        QCOMPARE(r.status, int(kExitOk));
+        QVERIFY(QFileInfo(fifo).isFile() == false);
+        QVERIFY(std::filesystem::is_fifo(std::filesystem::path(fifo.toStdU16String())));
+        if (command == "image")
+            QCOMPARE(got.size(), 2048);
+        else
+            QVERIFY2(got.startsWith("{"), got.left(40).constData());
+#else
+        QSKIP("named pipes of this kind are POSIX matters");
+#endif
+    }
+
+    void pipeWithoutReaderIsRefused() {
+#ifdef Q_OS_UNIX
+        const QString fifo = path("nobody reads");
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const Result r = run({"image", path("in.orvik"), "-o", fifo});
+        QCOMPARE(r.status, int(kExitFile));
+        QCOMPARE(r.err,
+                 QStringList{"zentaro-cli: " + fifo + ": a named pipe that no program reads from"});
+        QVERIFY(std::filesystem::is_fifo(std::filesystem::path(fifo.toStdU16String())));
+#else
+        QSKIP("named pipes of this kind are POSIX matters");
+#endif
+    }
+
+private:
+    QString path(const QString& name) const {
+        return dir_->filePath(name);
+    }
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+QTEST_GUILESS_MAIN(TestCliSaves)
+#include "tst_cli_saves.moc"
