@@ -86,11 +86,12 @@ fs::path saveTarget(const fs::path& path) {
 
 } // namespace
 
-SettingsFileError::SettingsFileError(Operation op, const fs::path& path, const std::string& reason)
+SettingsFileError::SettingsFileError(Operation op, const fs::path& path, const std::string& reason,
+                                     Kind kind)
     : std::runtime_error((op == Operation::Save ? "Cannot save the settings file \""
                                                 : "Cannot open the settings file \"") +
                          displayName(path) + "\": " + reason),
-      op_(op), path_(path), reason_(reason) {}
+      op_(op), path_(path), reason_(reason), kind_(kind) {}
 
 void SaveSettingsFile(const fs::path& path, const SettingsRecord& record,
                       const UserNotesBlock& notes) {
@@ -148,6 +149,12 @@ void LoadSettingsFile(const fs::path& path, SettingsRecord& record, UserNotesBlo
     auto fail = [&](const std::string& reason) {
         throw SettingsFileError(SettingsFileError::Operation::Load, path, reason);
     };
+    auto failContent = [&](SettingsFileError::Kind kind) {
+        throw SettingsFileError(SettingsFileError::Operation::Load, path,
+                                kind == SettingsFileError::Kind::Damaged ? kDamaged : kTooShort,
+                                kind);
+    };
+    using Kind = SettingsFileError::Kind;
 
     errno = 0;
     FilePtr file(platform::openFile(path, "rb"));
@@ -187,7 +194,7 @@ void LoadSettingsFile(const fs::path& path, SettingsRecord& record, UserNotesBlo
             if (inputRead >= kMaxCompressedInput) {
                 if (settingsComplete)
                     break;
-                fail(kDamaged);
+                failContent(Kind::Damaged);
             }
             errno = 0;
             const std::size_t got = std::fread(input.data(), 1, input.size(), file.get());
@@ -195,7 +202,7 @@ void LoadSettingsFile(const fs::path& path, SettingsRecord& record, UserNotesBlo
                 if (std::ferror(file.get()))
                     fail(systemReason(errno ? errno : EIO));
                 // The stream stops before its end: cut short, so its check value is missing.
-                fail(settingsComplete ? kDamaged : kTooShort);
+                failContent(settingsComplete ? Kind::Damaged : Kind::TooShort);
             }
             inputRead += got;
             zs.next_in = input.data();
@@ -204,13 +211,14 @@ void LoadSettingsFile(const fs::path& path, SettingsRecord& record, UserNotesBlo
         const int rc = inflate(&zs, Z_NO_FLUSH);
         if (rc == Z_STREAM_END) {
             if (zs.total_out < kSettingsFileDataSize)
-                fail(kTooShort);
+                failContent(Kind::TooShort);
             break; // bytes after the stream's end are not read at all
         }
         if (rc == Z_MEM_ERROR)
             fail("out of memory");
         if (rc != Z_OK && rc != Z_BUF_ERROR)
-            fail(kDamaged); // bad header, bad data, wrong check value, preset dictionary
+            failContent(
+                Kind::Damaged); // bad header, bad data, wrong check value, preset dictionary
     }
 
     std::copy_n(data.begin(), SettingsRecord::kSize, record.bytes().begin());
