@@ -468,11 +468,12 @@ void TestFileCommands::fileDialogEntries() {
                 names.sort();
                 return names;
             };
-            QTest::qWaitFor([&] { return files().size() == 1; }, 5000);
+            // The folder is read in the background; the lists are compared below.
+            static_cast<void>(QTest::qWaitFor([&] { return files().size() == 1; }, 5000));
             orvikFiles = files();
             combo->setCurrentIndex(1);
             emit combo->activated(1);
-            QTest::qWaitFor([&] { return files().size() == 3; }, 5000);
+            static_cast<void>(QTest::qWaitFor([&] { return files().size() == 3; }, 5000));
             allFiles = files();
         }
         dialog->reject();
