@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -68,6 +69,18 @@ TAboutBox::TAboutBox(const Edition& edition, Services& services, QWidget* parent
     // Fixed size, at least the designed 298 x 213, larger only when the texts need it.
     const QSize hint = sizeHint().expandedTo(QSize(298, 213));
     setFixedSize(hint);
+}
+
+void TAboutBox::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        const QWidget* owner = parentWidget() ? parentWidget()->window() : this;
+        if (const QScreen* shown = owner->screen()) {
+            QRect box = frameGeometry();
+            box.moveCenter(shown->availableGeometry().center());
+            move(box.topLeft());
+        }
+    }
+    QDialog::setVisible(visible);
 }
 
 void TAboutBox::CommentsClick(QObject*) {

@@ -19,6 +19,9 @@ public:
     // Opens the maker's web site through the desktop.
     void CommentsClick(QObject* Sender = nullptr);
 
+    // Shown in the middle of the screen its main window is on, not over the main window.
+    void setVisible(bool visible) override;
+
     QLabel* ProgramIcon = nullptr;
     QLabel* ProductName = nullptr;
     QLabel* Version = nullptr;

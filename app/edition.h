@@ -80,6 +80,44 @@ struct AccessibleTexts {
     const char* reaction; // "reakcja " + reaction number (1: switching on, 2: switching off)
 };
 
+// The program's own messages beyond the designed texts: the serial port, the settings files,
+// reads whose data fail the image's checks, characters the settings cannot hold, a programming
+// run that broke off. "%1" and "%2" stand for the values named beside each text.
+struct MessageTexts {
+    // A port that cannot be opened: the first line, with the system's error number as %1;
+    // the port's name, the reason and the advice follow on lines of their own.
+    const char* portOpenFailed;      // "Unable to open com port (win error code: %1)"
+    const char* portName;            // %1: the port's name
+    const char* systemReason;        // %1: the system's own words
+    const char* portInUseBy;         // %1: the process that holds the port
+    const char* portInUse;           // the same, the process unknown
+    const char* portInUseAdvice;     // what to do about a port in use
+    const char* portGroupAdvice;     // a port the user may not open (Linux: group "dialout")
+    const char* portLost;            // %1: port; the device went away while open
+    const char* portWriteFailed;     // %1: port, %2: reason
+    const char* portNotOpen;         // %1: port
+    const char* programmingBrokeOff; // information-list line after a failure mid-programming
+
+    // A read whose data fail the image's own checks (markers, checksum).
+    const char* readCheckCaption;
+    const char* readCheckQuestion; // asked before such data are loaded; the default is no
+    const char* readNotLoaded;     // information-list line when they are not
+
+    const char* charactersLeftOut; // %1: the characters left out of a pasted text
+
+    // Settings files: %1 the file, %2 the reason.
+    const char* fileSaveFailed;
+    const char* fileOpenFailed;
+    const char* fileDamaged;  // reason: not a settings file
+    const char* fileTooShort; // reason: the stream ends too early
+
+    const char* unknownError;
+
+    // The language of Qt's own texts (file dialogs, standard buttons): "pl" loads Qt's Polish
+    // translations; empty leaves them as Qt has them, English.
+    const char* qtLanguage;
+};
+
 struct Edition {
     const char* id;          // "pl", "en" or "g3"
     const char* programName; // "zentaro_pl", ...
@@ -125,8 +163,10 @@ struct Edition {
 
     // Settings files: the file dialogs' filter as "name|pattern|name|pattern", and the
     // extension given to a name typed without one.
-    const char* fileFilter;    // "pliki orvik|*.orvik|Wszystkie|*.*"
+    const char* fileFilter;    // "pliki orvik|*.orvik|Wszystkie|*"
     const char* fileExtension; // "orvik"
+
+    MessageTexts messages;
 
     // The caption of a control, or nullptr when the table has none.
     const char* caption(std::string_view control) const {

@@ -219,8 +219,37 @@ const Edition kEdition = {
             .productVersion = "2.0.0.0",
             .infor = "Program do konfigurowania modulu GSM Firmy Orvik",
         },
-    .fileFilter = "pliki orvik|*.orvik|Wszystkie|*.*",
+    .fileFilter = "pliki orvik|*.orvik|Wszystkie|*",
     .fileExtension = "orvik",
+    .messages =
+        {
+            .portOpenFailed = "Unable to open com port (win error code: %1)",
+            .portName = "Port: %1",
+            .systemReason = "Reason given by the system: %1",
+            .portInUseBy = "The port is in use by another program (process %1).",
+            .portInUse = "The port is in use by another program.",
+            .portInUseAdvice = "Close that program or choose another port.",
+            .portGroupAdvice = "Serial ports belong to the group \"dialout\": add your user to it "
+                               "(sudo usermod -aG dialout $USER) and log in again.",
+            .portLost = "The device on port %1 was disconnected or stopped answering; the port "
+                        "has been closed.",
+            .portWriteFailed = "Unable to write to com port %1: %2",
+            .portNotOpen = "Com port %1 is not open.",
+            .programmingBrokeOff =
+                "Programming did not complete: the module may hold incomplete settings.",
+            .readCheckCaption = "Reading settings",
+            .readCheckQuestion = "The data read fail their checks (markers or checksum): they are "
+                                 "damaged, or the module has never been programmed.\n\nLoad "
+                                 "them into the window anyway?",
+            .readNotLoaded = "The data read were not loaded.",
+            .charactersLeftOut = "Left out characters the settings cannot hold: %1",
+            .fileSaveFailed = "Cannot save the settings file \"%1\": %2",
+            .fileOpenFailed = "Cannot open the settings file \"%1\": %2",
+            .fileDamaged = "not a Zentaro settings file (damaged or foreign data)",
+            .fileTooShort = "the file ends before all settings were read",
+            .unknownError = "Unknown error",
+            .qtLanguage = "",
+        },
 };
 
 } // namespace

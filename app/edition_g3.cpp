@@ -3,6 +3,7 @@
 // "zanik masy" on every button of a row, and keeps the Polish texts of the dialogs.
 #include "app/edition.h"
 #include "app/edition_polish.h"
+#include "app/edition_polish_messages.h"
 
 namespace zentaro {
 namespace {
@@ -31,6 +32,14 @@ constexpr ControlCaption kOwnCaptions[] = {
 };
 
 constexpr auto kCaptions = joinCaptions(kPolishCaptions, kOwnCaptions);
+
+// The serial-port component of this program words the first line of an open failure its own
+// way.
+constexpr MessageTexts kMessages = [] {
+    MessageTexts m = kPolishMessages;
+    m.portOpenFailed = "Unable to open com port (Error: %1)";
+    return m;
+}();
 
 const Edition kEdition = {
     .id = "g3",
@@ -68,8 +77,9 @@ const Edition kEdition = {
             .productVersion = "4.0",
             .infor = "Program do programowania modulu GSM Firmy Orvik",
         },
-    .fileFilter = "pliki orvik|*.orvik|Wszystkie|*.*",
+    .fileFilter = "pliki orvik|*.orvik|Wszystkie|*",
     .fileExtension = "orvik",
+    .messages = kMessages,
 };
 
 } // namespace

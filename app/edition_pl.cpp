@@ -1,6 +1,7 @@
 // zentaro_pl: the Polish edition for first-generation modules.
 #include "app/edition.h"
 #include "app/edition_polish.h"
+#include "app/edition_polish_messages.h"
 
 namespace zentaro {
 namespace {
@@ -65,8 +66,9 @@ const Edition kEdition = {
             .productVersion = "1.1.1.0",
             .infor = "Program do programowoania modulu GSM Firmy Orvik",
         },
-    .fileFilter = "pliki orvik|*.orvik|Wszystkie|*.*",
+    .fileFilter = "pliki orvik|*.orvik|Wszystkie|*",
     .fileExtension = "orvik",
+    .messages = kPolishMessages,
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // returns this program's edition table (editionPl, editionEn or editionG3).
 #include "app/edition.h"
 #include "app/program_icon.h"
+#include "app/qt_translations.h"
 #include "app/shell.h"
 #include "app/version.h"
 #include "editor/main_window.h"
@@ -25,8 +26,9 @@ namespace {
 // itself is shown in the standard error box, and the program goes on.
 class Application : public QApplication {
 public:
-    Application(int& argc, char** argv, zentaro::Services& services)
-        : QApplication(argc, argv), services_(services) {}
+    Application(int& argc, char** argv, zentaro::Services& services,
+                const zentaro::Edition& edition)
+        : QApplication(argc, argv), services_(services), edition_(edition) {}
 
     bool notify(QObject* receiver, QEvent* event) override {
         try {
@@ -34,13 +36,14 @@ public:
         } catch (const std::exception& e) {
             services_.error(activeWindow(), QString::fromUtf8(e.what()));
         } catch (...) {
-            services_.error(activeWindow(), QStringLiteral("Unknown error"));
+            services_.error(activeWindow(), QString::fromUtf8(edition_.messages.unknownError));
         }
         return false;
     }
 
 private:
     zentaro::Services& services_;
+    const zentaro::Edition& edition_;
 };
 
 } // namespace
@@ -54,8 +57,10 @@ int main(int argc, char** argv) {
     }
 
     zentaro::Services services;
-    Application app(argc, argv, services);
+    Application app(argc, argv, services, edition);
     app.setWindowIcon(zentaro::programIcon());
+    // Qt's own dialogs and buttons speak the program's language.
+    zentaro::installQtTranslations(edition, &app);
 
     zentaro::Shell shell(edition, services);
     const QStringList args = QApplication::arguments();

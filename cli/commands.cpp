@@ -90,6 +90,7 @@ const OptionDef kSet{"set", 0, true, true};
 const OptionDef kVerify{"verify", 0, false, false};
 // Shortens the module's reply watch (milliseconds) so that tests need not wait 6 seconds.
 const OptionDef kWatch{"watch-ms", 0, true, false};
+const OptionDef kAcceptDamaged{"accept-damaged", 0, false, false};
 
 Settings baseOrDefaults(const Args& args, const Edition& edition) {
     return args.has("base") ? readSettingsFile(args.value("base")) : windowDefaults(edition);
@@ -280,16 +281,20 @@ const std::vector<CommandDef>& commands() {
         {"read",
          0,
          0,
-         {kPort, kOutput, kBase, kEdition, kWatch},
+         {kPort, kOutput, kBase, kEdition, kWatch, kAcceptDamaged},
          {"port", "output"},
-         std::string("Usage: zentaro-cli read --port PORT -o FILE.orvik [--base FILE.orvik]\n\n"
+         std::string("Usage: zentaro-cli read --port PORT -o FILE.orvik [--base FILE.orvik]\n"
+                     "                        [--accept-damaged]\n\n"
                      "Reads the settings of the module on PORT, as the window's \"Odczyt\n"
                      "ustawień.\" does, and writes them over the settings of the base (those of\n"
                      "\"new\" when there is none); the user names and notes of the base are\n"
-                     "kept.\n\n"
+                     "kept. Data that fail the memory image's own checks (the markers in bytes\n"
+                     "0 and 1, the checksum in byte 41) are damaged or come from a module that\n"
+                     "was never programmed: they are refused with exit status 4.\n\n"
                      "  --port PORT          the module's serial port (see \"ports\")\n"
                      "  -o, --output FILE    the settings file to write\n"
-                     "  --base FILE          the settings the module's are read over\n") +
+                     "  --base FILE          the settings the module's are read over\n"
+                     "  --accept-damaged     write data that fail the checks all the same\n") +
              kEditionHelp,
          commandRead},
     };

@@ -2,7 +2,9 @@
 // line through the same link classes.
 #include "cli/commands.h"
 
+#include "app/edition.h"
 #include "link/module_link.h"
+#include "link/port_messages.h"
 #include "link/port_tools.h"
 #include "link/reply_watch.h"
 #include "link/serial_link_port.h"
@@ -62,6 +64,43 @@ private:
     bool progressShown_ = false;
 };
 
+// The tool's own words for the port's failures, in English like its other errors.
+class CliPortMessages : public link::PortMessages {
+public:
+    QString openFailed(const link::OpenFailure& f) const override {
+        const QString start = QStringLiteral("Unable to open com port %1: ").arg(f.port);
+        switch (f.cause) {
+        case link::OpenFailure::Cause::InUse:
+            return start +
+                   (f.ownerPid > 0 ? QStringLiteral("it is in use by another program (process %1).")
+                                         .arg(f.ownerPid)
+                                   : QStringLiteral("it is in use by another program.")) +
+                   QStringLiteral(" Close that program or choose another port.");
+        case link::OpenFailure::Cause::NoPermission:
+            return start + f.reason + QLatin1Char('.') +
+                   (f.groupAdvice ? QStringLiteral(" Serial ports belong to the group \"dialout\": "
+                                                   "add your user to it (sudo usermod -aG dialout "
+                                                   "$USER) and log in again.")
+                                  : QString());
+        case link::OpenFailure::Cause::NotFound:
+        case link::OpenFailure::Cause::Other:
+            break;
+        }
+        return start + f.reason + QLatin1Char('.');
+    }
+    QString deviceLost(const QString& port, const QString& reason) const override {
+        return QStringLiteral("the device on com port %1 was disconnected or stopped answering "
+                              "(%2); the port has been closed.")
+            .arg(port, reason);
+    }
+    QString writeFailed(const QString& port, const QString& reason) const override {
+        return QStringLiteral("Unable to write to com port %1: %2.").arg(port, reason);
+    }
+    QString notOpen(const QString& port) const override {
+        return QStringLiteral("Com port %1 is not open.").arg(port);
+    }
+};
+
 std::chrono::milliseconds watchInterval(const Args& args) {
     if (!args.has("watch-ms"))
         return link::kReplyWatchInterval;
@@ -76,8 +115,9 @@ std::chrono::milliseconds watchInterval(const Args& args) {
 class Session {
 public:
     Session(const Args& args, const Console& console)
-        : port_name_(link::portNameToOpen(args.value("port"))), watch_(watchInterval(args)),
-          link_(port_, watch_, editionOf(args).texts, image_), lines_(console), console_(console) {
+        : port_name_(link::portNameToOpen(args.value("port"))), port_(messages_),
+          watch_(watchInterval(args)), link_(port_, watch_, editionOf(args).texts, image_),
+          lines_(console), console_(console) {
         QObject::connect(&link_, &ModuleLink::lineAppended, &loop_,
                          [this](const QString& t) { lines_.line(t); });
         QObject::connect(&link_, &ModuleLink::progressLineAppended, &loop_,
@@ -92,6 +132,10 @@ public:
         });
         QObject::connect(&link_, &ModuleLink::failed, &loop_,
                          [this](const QString& message) { fail(kExitModule, str(message)); });
+        const Edition& edition = editionOf(args);
+        QObject::connect(&link_, &ModuleLink::programmingBrokeOff, &loop_, [this, &edition] {
+            lines_.line(QString::fromUtf8(edition.messages.programmingBrokeOff));
+        });
     }
 
     ModuleLink& link() { return link_; }
@@ -125,6 +169,7 @@ public:
 
 private:
     QString port_name_;
+    CliPortMessages messages_;
     link::SerialLinkPort port_;
     link::TimerWatch watch_;
     EpromImage image_;
@@ -174,6 +219,8 @@ int commandProgram(const Args& args, const Console& console) {
         QMetaObject::invokeMethod(
             &link, [&] { link.startReading(session.portName()); }, Qt::QueuedConnection);
     });
+    // The comparison below judges what was read back, whatever the image's own checks say.
+    QObject::connect(&link, &ModuleLink::imageReadDoubtful, &link, [&] { link.acceptReadImage(); });
     QObject::connect(&link, &ModuleLink::imageRead, &link, [&](const EpromImage& read) {
         const auto sentBytes = sent.bytes().first(link::kSentImageBytes);
         const auto [s1, r1] = std::ranges::mismatch(sentBytes, read.bytes());
@@ -217,6 +264,18 @@ int commandRead(const Args& args, const Console& console) {
         } catch (const CliError& e) {
             session.fail(e.status(), e.what());
         }
+    });
+    QObject::connect(&link, &ModuleLink::imageReadDoubtful, &link, [&] {
+        if (args.has("accept-damaged")) {
+            link.acceptReadImage();
+            return;
+        }
+        session.fail(kExitModule,
+                     str(session.portName()) +
+                         ": the data read fail the memory image's checks (markers in bytes 0 "
+                         "and 1, checksum in byte 41): they are damaged or come from a module "
+                         "that was never programmed; nothing written (--accept-damaged writes "
+                         "them all the same)");
     });
     link.startReading(session.portName());
     return session.run();

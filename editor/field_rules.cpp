@@ -114,6 +114,14 @@ std::span<const SmsCentrePreset> smsCentrePresets() {
     return kSmsCentrePresets;
 }
 
+bool pinExitRefused(const QString& text) {
+    return text.size() >= 1 && text.size() <= 3;
+}
+
+bool codeExitRefused(const QString& text) {
+    return text.size() == 1;
+}
+
 // ---- Key filters ------------------------------------------------------------------------------
 
 QChar TGlownaF::FilterNumberKey(const QString& text, int caretPos, QChar key, QChar plus,
@@ -164,8 +172,7 @@ void TGlownaF::EPinExit(QObject* Sender) {
     const auto* edit = qobject_cast<QLineEdit*>(Sender);
     if (edit == nullptr)
         return;
-    const qsizetype length = edit->text().size();
-    if (length >= 1 && length <= 3)
+    if (pinExitRefused(edit->text()))
         refuseExit(*this, Sender, edition_.texts.pinTooShort);
 }
 
@@ -173,7 +180,7 @@ void TGlownaF::EZalWy1Exit(QObject* Sender) {
     const auto* edit = qobject_cast<QLineEdit*>(Sender);
     if (edit == nullptr)
         return;
-    if (edit->text().size() == 1)
+    if (codeExitRefused(edit->text()))
         refuseExit(*this, Sender, edition_.texts.outputCodeTooShort);
 }
 

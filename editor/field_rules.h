@@ -1,6 +1,8 @@
 // Values the field rules share with the record transfer.
 #pragma once
 
+#include <QString>
+
 #include <span>
 
 namespace zentaro {
@@ -15,5 +17,10 @@ struct SmsCentrePreset {
 // The entries of `CBcentrum` in list order; each item of the combo box also carries its
 // number as item data (an empty string for the last one).
 std::span<const SmsCentrePreset> smsCentrePresets();
+
+// The exit checks: true when leaving a field with this text is refused. The PIN and the SMS
+// access code need 4 characters or none, an output control code 2 or none.
+bool pinExitRefused(const QString& text);
+bool codeExitRefused(const QString& text);
 
 } // namespace zentaro

@@ -37,6 +37,26 @@ std::filesystem::path toPath(const QString& path) {
     return std::filesystem::path(path.toStdU16String());
 }
 
+// The failure in the program's language: the file, and the system's reason or what is wrong
+// with the file's content.
+QString failureText(const MessageTexts& m, const SettingsFileError& e) {
+    QString reason;
+    switch (e.kind()) {
+    case SettingsFileError::Kind::Damaged:
+        reason = QString::fromUtf8(m.fileDamaged);
+        break;
+    case SettingsFileError::Kind::TooShort:
+        reason = QString::fromUtf8(m.fileTooShort);
+        break;
+    case SettingsFileError::Kind::System:
+        reason = QString::fromStdString(e.reason());
+        break;
+    }
+    const char* text =
+        e.operation() == SettingsFileError::Operation::Save ? m.fileSaveFailed : m.fileOpenFailed;
+    return QString::fromUtf8(text).arg(QString::fromStdU16String(e.path().u16string()), reason);
+}
+
 } // namespace
 
 void TGlownaF::Button1Click(QObject*) {
@@ -54,7 +74,7 @@ void TGlownaF::Button1Click(QObject*) {
     try {
         SaveSettingsFile(toPath(path), settingsRecord(), userNotes());
     } catch (const SettingsFileError& e) {
-        showError(QString::fromUtf8(e.what()));
+        showError(failureText(edition().messages, e));
     }
 }
 
@@ -81,7 +101,7 @@ void TGlownaF::OpenSettingsFile(const QString& path) {
         // Replaces the record and the notes block together, or neither.
         LoadSettingsFile(toPath(path), settingsRecord(), userNotes());
     } catch (const SettingsFileError& e) {
-        showError(QString::fromUtf8(e.what()));
+        showError(failureText(edition().messages, e));
         return;
     }
     LoadRecordControls();

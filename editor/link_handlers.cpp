@@ -4,8 +4,10 @@
 #include "editor/main_window.h"
 
 #include "app/edition.h"
+#include "editor/services.h"
 #include "editor/widgets.h"
 #include "link/module_link.h"
+#include "link/port_messages.h"
 #include "link/port_tools.h"
 #include "link/serial_link_port.h"
 #include "settings/eprom_image.h"
@@ -47,7 +49,7 @@ void TGlownaF::FillPortList() {
 }
 
 void TGlownaF::CreateComPort() {
-    ComPort2 = new link::SerialLinkPort(this);
+    ComPort2 = new link::SerialLinkPort(*portMessages_, this);
 }
 
 void TGlownaF::ApplyPortSettings() {
@@ -76,9 +78,26 @@ void TGlownaF::CreatePacketSplitter() {
     connect(Link, &link::ModuleLink::busyChanged, this, &TGlownaF::SetLinkBusy);
     connect(Link, &link::ModuleLink::imageRead, this,
             [this] { guarded([this] { LoadReadSettings(); }); });
+    // The list says so before the error box explains why.
+    connect(Link, &link::ModuleLink::programmingBrokeOff, this,
+            [this] { AddInfoLine(QString::fromUtf8(edition_.messages.programmingBrokeOff)); });
     // Shown once the port's own notification has returned, so that no modal box runs inside
     // it; the exchange has been reset already.
     connect(Link, &link::ModuleLink::failed, this, &TGlownaF::showError, Qt::QueuedConnection);
+    // Data that fail the image's checks replace the window's settings only when the user says
+    // so; asked, like the error box, once the port's notification has returned.
+    connect(
+        Link, &link::ModuleLink::imageReadDoubtful, this,
+        [this] { guarded([this] { AskToLoadDoubtfulRead(); }); }, Qt::QueuedConnection);
+}
+
+void TGlownaF::AskToLoadDoubtfulRead() {
+    const MessageTexts& m = edition_.messages;
+    if (services_.question(this, QString::fromUtf8(m.readCheckCaption),
+                           QString::fromUtf8(m.readCheckQuestion)))
+        Link->acceptReadImage();
+    else
+        AddInfoLine(QString::fromUtf8(m.readNotLoaded));
 }
 
 void TGlownaF::ResetLinkState() {
@@ -138,6 +157,9 @@ void TGlownaF::LoadReadSettings() {
 void TGlownaF::SetLinkBusy(bool busy) {
     Bprogramuj->setEnabled(!busy);
     BBload->setEnabled(!busy);
+    // Refreshing closes the port, which would cut a programming run short.
+    if (Bodswierz)
+        Bodswierz->setEnabled(!busy);
     if (busy == linkBusy_)
         return;
     linkBusy_ = busy;

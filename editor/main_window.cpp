@@ -3,6 +3,7 @@
 #include "app/edition.h"
 #include "editor/services.h"
 #include "editor/widgets.h"
+#include "link/port_messages.h"
 #include "settings/settings_record.h"
 
 #include <QAction>
@@ -23,11 +24,14 @@ namespace {
 
 constexpr int kInfoListLines = 7;
 constexpr int kWatchMs = 6000;
+// How long the status bar tells which pasted characters were left out.
+constexpr int kStatusMessageMs = 30000;
 
 } // namespace
 
 TGlownaF::TGlownaF(const Edition& edition, Services& services, QWidget* parent)
-    : QMainWindow(parent), edition_(edition), services_(services) {
+    : QMainWindow(parent), edition_(edition), services_(services),
+      portMessages_(std::make_unique<link::EditionPortMessages>(edition.messages)) {
     setObjectName("GlownaF");
     setWindowTitle(QString::fromUtf8(edition_.windowCaption));
     resize(751, 686);
@@ -83,6 +87,12 @@ TGlownaF::TGlownaF(const Edition& edition, Services& services, QWidget* parent)
 
     nameControls();
     wireHandlers();
+    // Every text field holds what the settings store in Windows-1250; pasted characters
+    // beyond it are left out, and the status bar says which.
+    for (Edit* e : findChildren<Edit*>())
+        connect(e, &Edit::charactersLeftOut, this, &TGlownaF::ShowCharactersLeftOut);
+    for (Memo* m : findChildren<Memo*>())
+        connect(m, &Memo::charactersLeftOut, this, &TGlownaF::ShowCharactersLeftOut);
     guarded([this] { FormCreate(); });
 }
 
@@ -97,6 +107,15 @@ void TGlownaF::attachForms(QDialog* reactionDialog, QDialog* notificationDialog,
 
 void TGlownaF::showError(const QString& text) {
     services_.error(this, text);
+}
+
+void TGlownaF::showUnknownError() {
+    showError(QString::fromUtf8(edition_.messages.unknownError));
+}
+
+void TGlownaF::ShowCharactersLeftOut(const QString& characters) {
+    StatusBar1->showMessage(QString::fromUtf8(edition_.messages.charactersLeftOut).arg(characters),
+                            kStatusMessageMs);
 }
 
 QString TGlownaF::caption(const char* controlName) const {

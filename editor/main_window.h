@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -36,6 +37,7 @@ class QTabWidget;
 class QWidget;
 
 namespace zentaro::link {
+class EditionPortMessages;
 class ModuleLink;
 class PacketSplitter;
 class ReplyWatch;
@@ -75,10 +77,11 @@ public:
         } catch (const std::exception& e) {
             showError(QString::fromUtf8(e.what()));
         } catch (...) {
-            showError(QStringLiteral("Unknown error"));
+            showUnknownError();
         }
     }
     void showError(const QString& text);
+    void showUnknownError();
 
     // The text of a control or menu entry from the edition's captions table.
     QString caption(const char* controlName) const;
@@ -225,11 +228,14 @@ private:
     void nameControls(); // accessible names (accessible_names.cpp)
     void wireHandlers();
     void OpenSettingsFile(const QString& path);
-    void SetLinkBusy(bool busy); // busy cursor and both link buttons off, or back
-    void LoadReadSettings();     // the record and the controls after a completed read
+    void SetLinkBusy(bool busy);  // busy cursor and the link buttons off, or back
+    void LoadReadSettings();      // the record and the controls after a completed read
+    void AskToLoadDoubtfulRead(); // a read that fails the image's checks: load it or not
+    void ShowCharactersLeftOut(const QString& characters);
 
     const Edition& edition_;
     Services& services_;
+    std::unique_ptr<link::EditionPortMessages> portMessages_; // words the port's failures
     bool shown_ = false;
     bool linkBusy_ = false;
 };

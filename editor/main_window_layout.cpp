@@ -3,6 +3,7 @@
 // Layouts size everything from its text, so captions fit whatever font the desktop uses; rows
 // of like controls are built from the tables below.
 #include "app/edition.h"
+#include "editor/field_rules.h"
 #include "editor/main_window.h"
 #include "editor/widgets.h"
 
@@ -523,10 +524,12 @@ void TGlownaF::wireHandlers() {
         connect(box, &QCheckBox::toggled, this,
                 [this, box, handler] { guarded([&] { (this->*handler)(box); }); });
     };
-    auto onExit = [this](const char* name, ClickHandler handler) {
+    // The rule is known before the hook runs, so that the click that left the field waits for it.
+    auto onExit = [this](const char* name, ClickHandler handler, bool (*refused)(const QString&)) {
         auto* e = findControl<Edit>(this, name);
         connect(e, &Edit::exited, this,
                 [this, e, handler] { guarded([&] { (this->*handler)(e); }); });
+        e->exitRefused = [e, refused] { return refused(e->text()); };
     };
     using KeyHandler = void (TGlownaF::*)(QObject*, QChar&);
     auto onKey = [this](const char* name, KeyHandler handler) {
@@ -546,10 +549,10 @@ void TGlownaF::wireHandlers() {
     // Field rules
     onKey("EPin", &TGlownaF::EPinKeyPress);
     onKey("Enruser1", &TGlownaF::Enruser1KeyPress);
-    onExit("EPin", &TGlownaF::EPinExit);
-    onExit("EPINMOD", &TGlownaF::EPinExit);
+    onExit("EPin", &TGlownaF::EPinExit, pinExitRefused);
+    onExit("EPINMOD", &TGlownaF::EPinExit, pinExitRefused);
     for (const char* code : {"EZalWy1", "EwylWy1", "EZalWy2", "EwylWy2"})
-        onExit(code, &TGlownaF::EZalWy1Exit);
+        onExit(code, &TGlownaF::EZalWy1Exit, codeExitRefused);
     auto* centre = findControl<ComboBox>(this, "CBcentrum");
     connect(centre, &ComboBox::userChanged, this,
             [this, centre] { guarded([&] { CBcentrumChange(centre); }); });

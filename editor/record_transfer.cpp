@@ -184,7 +184,9 @@ void TGlownaF::LoadOptions() {
     centre->setCurrentIndex(3);
     setText(this, "Ecsms", r.smsCentre());
     setSpin(this, "SEtestokr", r.reportInterval());
-    const QString stored = fromRecord(r.smsCentre());
+    // The whole stored value must be the preset's number: a zero byte ends the text the field
+    // shows, not what the record holds.
+    const QString stored = QString::fromStdString(utf8FromCp1250(r.smsCentre()));
     for (int i = 0; i < 3 && i < centre->count(); ++i)
         if (centre->itemData(i).toString() == stored)
             centre->setCurrentIndex(i);
@@ -245,8 +247,7 @@ void TGlownaF::StoreUserNotes() {
     UserNotesBlock& notes = userNotes();
     for (int n = 1; n <= kUserCount; ++n) {
         notes.setUserName(n, text(this, "Eosoba" + num(n)));
-        notes.setUserNotes(
-            n, memoToRecord(control<QPlainTextEdit>(this, "Muser" + num(n))->toPlainText()));
+        notes.setUserNotes(n, memoToRecord(control<Memo>(this, "Muser" + num(n))->typedText()));
     }
 }
 

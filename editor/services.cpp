@@ -15,6 +15,11 @@ void Services::warning(QWidget* parent, const QString& caption, const QString& t
     QMessageBox::warning(parent, caption, text, QMessageBox::Ok);
 }
 
+bool Services::question(QWidget* parent, const QString& caption, const QString& text) {
+    return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
 void Services::error(QWidget* parent, const QString& text) {
     QMessageBox::critical(parent, QApplication::applicationName(), text, QMessageBox::Ok);
 }
@@ -33,6 +38,7 @@ QString askFileName(QWidget* parent, QFileDialog::AcceptMode mode, const QString
     // saving replaces an existing file without asking.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(filters);
     if (!proposed.isEmpty())
         dialog.selectFile(proposed);

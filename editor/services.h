@@ -24,6 +24,9 @@ public:
     // A modal warning with a single OK button, e.g. the "Uwaga" boxes of the field checks.
     virtual void warning(QWidget* parent, const QString& caption, const QString& text);
 
+    // A modal question with the buttons Yes and No, No being the default; true for Yes.
+    virtual bool question(QWidget* parent, const QString& caption, const QString& text);
+
     // The application's standard error box, showing an error's own message.
     virtual void error(QWidget* parent, const QString& text);
 
@@ -31,9 +34,9 @@ public:
     virtual int runModal(QDialog& dialog);
 
     // The file dialogs of the settings-file commands. `proposed` is the name offered at first
-    // (empty for none), `filters` the entries of the file-type list. The result is the name
-    // as the user chose or typed it, or an empty string when the user cancelled; the caller
-    // adds the default extension.
+    // (empty for none), `filters` the entries of the file-type list as "name (pattern)", shown
+    // by their names alone. The result is the name as the user chose or typed it, or an empty
+    // string when the user cancelled; the caller adds the default extension.
     virtual QString saveFileName(QWidget* parent, const QString& proposed,
                                  const QStringList& filters);
     virtual QString openFileName(QWidget* parent, const QString& proposed,

@@ -1,17 +1,24 @@
 #include "editor/widgets.h"
 
+#include "settings/cp1250.h"
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+
 #include <QApplication>
 #include <QDialog>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QStackedWidget>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTabWidget>
+#include <QTextDocument>
+
+#include <algorithm>
 
 namespace zentaro {
 
@@ -100,7 +107,84 @@ QAccessibleInterface* comboBoxAccessible(const QString& className, QObject* obje
     return nullptr;
 }
 
+// The code point at `i` of `text` and how many UTF-16 units it takes.
+char32_t codePointAt(QStringView text, qsizetype i, qsizetype& units) {
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        units = 2;
+        return QChar::surrogateToUcs4(text[i], text[i + 1]);
+    }
+    units = 1;
+    return text[i].unicode();
+}
+
+bool storable(char32_t c) {
+    return cp1250FromUnicode(c).has_value();
+}
+
+// Removes from `text` the characters the settings cannot store and gives them, each once;
+// `cursor`, a position in `text`, moves with the text before it.
+QString dropUnstorable(QString& text, int& cursor) {
+    QString kept;
+    QString leftOut;
+    int newCursor = cursor;
+    for (qsizetype i = 0, units = 1; i < text.size(); i += units) {
+        const char32_t c = codePointAt(text, i, units);
+        const QStringView piece = QStringView(text).mid(i, units);
+        if (storable(c)) {
+            kept += piece;
+            continue;
+        }
+        if (!leftOut.contains(piece))
+            leftOut += piece;
+        if (i < cursor)
+            newCursor -= int(qMin<qsizetype>(units, cursor - i));
+    }
+    if (!leftOut.isEmpty()) {
+        text = kept;
+        cursor = newCursor;
+    }
+    return leftOut;
+}
+
+// The distinct characters, blank-separated, as the user is told about them.
+QString listed(const QString& characters) {
+    QStringList each;
+    for (qsizetype i = 0, units = 1; i < characters.size(); i += units) {
+        codePointAt(characters, i, units);
+        each << characters.mid(i, units);
+    }
+    return each.join(QLatin1Char(' '));
+}
+
+// While it lives, the clicks and keys on their way to any widget are dropped.
+class InputHold : public QObject {
+public:
+    InputHold() { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputHold() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return receiver->isWidgetType();
+        default:
+            return false;
+        }
+    }
+};
+
 } // namespace
+
+bool storableText(QStringView text) {
+    for (qsizetype i = 0, units = 1; i < text.size(); i += units)
+        if (!storable(codePointAt(text, i, units)))
+            return false;
+    return true;
+}
 
 QObject* findControl(const QObject* root, const QString& name) {
     if (root == nullptr)
@@ -164,29 +248,42 @@ Edit::Edit(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textEdited, this, &Edit::userEdited);
 }
 
+Edit::~Edit() = default;
+
 void Edit::setTypingLimit(int characters) {
     limit_ = characters > 0 ? characters : 0;
 }
 
-void Edit::userEdited(const QString& text) {
-    if (limit_ == 0 || text.size() <= limit_ || text.size() <= before_.size())
-        return;
-    // The user added characters beyond the limit: keep as many of the new ones as fit. The
-    // added characters end at the cursor.
-    const qsizetype added = text.size() - before_.size();
-    const qsizetype room = qMax<qsizetype>(0, limit_ - before_.size());
-    const qsizetype drop = added - qMin(added, room);
-    const int cursor = cursorPosition();
-    QString kept = text;
-    kept.remove(cursor - drop, drop);
-    const QSignalBlocker block(this); // the result is still the user's edit, reported once
-    setText(kept);
-    setCursorPosition(int(cursor - drop));
-    before_ = kept;
+void Edit::userEdited(const QString& edited) {
+    QString text = edited;
+    int cursor = cursorPosition();
+    const QString leftOut = dropUnstorable(text, cursor);
+    if (limit_ > 0 && text.size() > limit_ && text.size() > before_.size()) {
+        // The user added characters beyond the limit: keep as many of the new ones as fit.
+        // The added characters end at the cursor.
+        const qsizetype added = text.size() - before_.size();
+        const qsizetype room = qMax<qsizetype>(0, limit_ - before_.size());
+        const qsizetype drop = added - qMin(added, room);
+        text.remove(cursor - drop, drop);
+        cursor -= int(drop);
+    }
+    if (text != edited) {
+        const QSignalBlocker block(this); // the result is still the user's edit, reported once
+        setText(text);
+        setCursorPosition(cursor);
+        before_ = text;
+    }
+    if (!leftOut.isEmpty())
+        emit charactersLeftOut(listed(leftOut));
 }
 
 void Edit::keyPressEvent(QKeyEvent* event) {
     const QString typed = event->text();
+    // Like a refused key: nothing happens.
+    if (!storableText(typed)) {
+        event->accept();
+        return;
+    }
     // Delete is an editing key like the arrows, not a typed character, even where the platform
     // gives it the text 127: the key filters must not swallow it.
     const bool isChar = typed.size() == 1 && typed.at(0) != QChar(0x7F) &&
@@ -217,11 +314,16 @@ void Edit::focusOutEvent(QFocusEvent* event) {
         return;
     if (ExitHookScope::active())
         return;
+    // The click or key that moved the focus must not act when the hook will refuse the text:
+    // it arrives before the hook runs when press and release come together.
+    if (exitRefused && exitRefused())
+        hold_ = std::make_unique<InputHold>();
     // Run the hook once the focus has arrived at its new place, so that a message box or a
     // focus change made by the hook does not cut into the change still in progress.
     QMetaObject::invokeMethod(
         this,
         [this] {
+            hold_.reset(); // the hook's message box takes input again
             const ExitHookScope scope;
             emit exited();
         },
@@ -265,6 +367,63 @@ Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
 }
 
+QString Memo::typedText() const {
+    QString text = document()->toRawText();
+    for (QChar& c : text) {
+        switch (c.unicode()) {
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+        case 0xFDD0: // beginning and end of a frame
+        case 0xFDD1:
+            c = u'\n';
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+void Memo::keyPressEvent(QKeyEvent* event) {
+    if (!storableText(event->text())) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void Memo::inputMethodEvent(QInputMethodEvent* event) {
+    QString commit = event->commitString();
+    int unused = 0;
+    const QString leftOut = dropUnstorable(commit, unused);
+    if (leftOut.isEmpty()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent kept(event->preeditString(), event->attributes());
+    kept.setCommitString(commit, event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&kept);
+    emit charactersLeftOut(listed(leftOut));
+}
+
+void Memo::insertFromMimeData(const QMimeData* source) {
+    if (source == nullptr || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QString text = source->text();
+    int unused = 0;
+    const QString leftOut = dropUnstorable(text, unused);
+    if (leftOut.isEmpty()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QMimeData kept;
+    kept.setText(text);
+    QPlainTextEdit::insertFromMimeData(&kept);
+    emit charactersLeftOut(listed(leftOut));
+}
+
 // ---------------------------------------------------------------------------------------------
 
 SpinEdit::SpinEdit(int min, int max, int maxLength, QWidget* parent) : QSpinBox(parent) {
@@ -281,6 +440,18 @@ int SpinEdit::readValue() const {
     if (!ok)
         return minimum();
     return qBound(minimum(), v, maximum());
+}
+
+QValidator::State SpinEdit::validate(QString& input, int& pos) const {
+    const QString digits = input.trimmed();
+    const bool allDigits =
+        !digits.isEmpty() &&
+        std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!allDigits)
+        return QSpinBox::validate(input, pos);
+    const int value = digits.toInt();
+    return value >= minimum() && value <= maximum() ? QValidator::Acceptable
+                                                    : QValidator::Intermediate;
 }
 
 void SpinEdit::focusOutEvent(QFocusEvent* event) {

@@ -12,9 +12,12 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QString>
+#include <QStringView>
 #include <QTimer>
+#include <QValidator>
 
 #include <functional>
+#include <memory>
 
 class QObject;
 class QWidget;
@@ -53,25 +56,40 @@ public:
     static bool active();
 };
 
-// A single-line edit.
+// True when every character of `text` has a place in Windows-1250, the code page of the
+// settings' texts.
+bool storableText(QStringView text);
+
+// A single-line edit for a text of the settings.
 // - The typing limit stops what the user types or pastes beyond that many characters, but,
 //   unlike QLineEdit::setMaxLength, leaves text set by the program as it is (0: no limit).
+// - Characters the settings cannot store (outside Windows-1250) are not taken from the user:
+//   typed ones are swallowed like refused keys, pasted or dropped ones are left out and
+//   reported by `charactersLeftOut`. Text set by the program is left as it is.
 // - `keyPress` sees every typed character before it reaches the text, Enter (13) included;
 //   setting the character to 0 swallows the key.
 // - `exited` is emitted when the user moves the focus away within the window, once the focus
 //   change has finished; not when another application or a message box takes the focus.
+// - `exitRefused`, when set, tells at the moment the focus leaves whether the `exited` hook
+//   will refuse the text. If so, the clicks and keys already on their way (the release of the
+//   click that took the focus) are dropped until the hook has run, so a fast click acts no
+//   more than a slow one, which the hook's message box stops.
 class Edit : public QLineEdit {
     Q_OBJECT
 public:
     explicit Edit(QWidget* parent = nullptr);
+    ~Edit() override;
 
     void setTypingLimit(int characters);
     int typingLimit() const { return limit_; }
 
     std::function<void(QChar& key)> keyPress;
+    std::function<bool()> exitRefused;
 
 signals:
     void exited();
+    // The distinct characters left out of a text the user pasted or dropped.
+    void charactersLeftOut(const QString& characters);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -81,7 +99,8 @@ private:
     void userEdited(const QString& text);
 
     int limit_ = 0;
-    QString before_; // the text before the user's last change
+    QString before_;                // the text before the user's last change
+    std::unique_ptr<QObject> hold_; // drops input while a refused exit waits for its hook
 };
 
 // A check box whose caption is shown broken onto two lines at the blank nearest its middle;
@@ -101,11 +120,25 @@ private:
     QString shownText() const;
 };
 
-// A multi-line plain-text edit (memo).
+// A multi-line plain-text edit (memo) for a text of the settings. Like Edit, it takes no
+// character the settings cannot store: typed ones are swallowed, pasted, dropped or composed
+// ones are left out and reported.
 class Memo : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit Memo(QWidget* parent = nullptr);
+
+    // The text with "\n" between lines, as toPlainText() gives it but with every no-break
+    // space kept as typed (toPlainText() makes them plain spaces).
+    QString typedText() const;
+
+signals:
+    void charactersLeftOut(const QString& characters);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
 };
 
 // An integer field with arrows. Values set by the program are brought into [min, max]; when
@@ -118,6 +151,10 @@ public:
     SpinEdit(int min, int max, int maxLength, QWidget* parent = nullptr);
 
     int readValue() const;
+
+    // Any number of digits up to the typing limit is taken as typed, also one beyond the
+    // limits: it is brought to the nearest limit when the field is left.
+    QValidator::State validate(QString& input, int& pos) const override;
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;

@@ -135,9 +135,19 @@ void ModuleLink::readingPart(const QByteArray& collected) {
         return;
     copyReceivedToImage();
     readState_ = ReadState::rsIdle;
+    if (!ImageChecksPass(image_)) {
+        watch_.disable();
+        emit imageReadDoubtful(image_);
+        return;
+    }
     emit imageRead(image_);
     emit lineAppended(text(texts_.readingCompleted));
     watch_.disable();
+}
+
+void ModuleLink::acceptReadImage() {
+    emit imageRead(image_);
+    emit lineAppended(text(texts_.readingCompleted));
 }
 
 void ModuleLink::copyReceivedToImage() {
@@ -181,7 +191,10 @@ void ModuleLink::portFailed(const QString& message) {
     // An idle port that fails is closed quietly; the next exchange opens it afresh.
     if (!active)
         return;
+    const bool programming = programState_ != ProgramState::psIdle;
     reset();
+    if (programming)
+        emit programmingBrokeOff();
     emit failed(message);
 }
 

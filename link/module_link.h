@@ -41,6 +41,10 @@ public:
     // The reply watch ran out.
     void watchExpired();
 
+    // Goes on with a read reported by imageReadDoubtful as with any other: imageRead, then the
+    // line saying the settings were loaded.
+    void acceptReadImage();
+
     void addReceivedByte(std::uint8_t byte) { receivedBytes_.append(char(byte)); }
 
     // Image byte i = received byte i + 1 for i = 0 to 1699, as far as bytes were received;
@@ -71,8 +75,15 @@ signals:
     // A complete read reply is in the image: bytes 0 to 1699 from the module, the rest zero.
     // The line saying so follows once the receivers have returned.
     void imageRead(const zentaro::EpromImage& image);
+    // A complete read reply is in the image, but the image fails its own checks (markers,
+    // checksum): the data are damaged or come from a module that was never programmed.
+    // Nothing follows unless the receiver calls acceptReadImage().
+    void imageReadDoubtful(const zentaro::EpromImage& image);
     // The module did not answer in time; the time-out line has been appended.
     void timedOut();
+    // The port failed while a programming run was under way: the module may hold part of the
+    // new settings. Sent before failed().
+    void programmingBrokeOff();
     // The port could not be opened or stopped working; the exchange has been reset and the
     // message names the port and the reason.
     void failed(const QString& message);

@@ -1,6 +1,8 @@
 // What differs between platforms in naming serial ports and explaining their failures.
 #pragma once
 
+#include "link/port_messages.h"
+
 #include <QSerialPort>
 #include <QString>
 
@@ -12,7 +14,14 @@ namespace zentaro::link {
 // Windows, the device path such as /dev/ttyUSB0 elsewhere. QSerialPort accepts both.
 QString userPortName(const QSerialPortInfo& port);
 
-// A sentence that helps the user past an open failure, or an empty text.
-QString openFailureHint(QSerialPort::SerialPortError error);
+// Finds out why the port `name` would not open, after QSerialPort refused it with `error`
+// and `reason`: the system's error number, whether another program holds the port (and which,
+// where its lock file says so), and the system's words. Opens nothing that another program
+// holds.
+OpenFailure diagnoseOpenFailure(const QString& name, QSerialPort::SerialPortError error,
+                                const QString& reason);
+
+// What a system error number from opening a device means to the user.
+OpenFailure::Cause openFailureCause(int systemError);
 
 } // namespace zentaro::link

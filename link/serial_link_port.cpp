@@ -4,7 +4,8 @@
 
 namespace zentaro::link {
 
-SerialLinkPort::SerialLinkPort(QObject* parent) : LinkPort(parent) {
+SerialLinkPort::SerialLinkPort(const PortMessages& messages, QObject* parent)
+    : LinkPort(parent), messages_(messages) {
     connect(&port_, &QSerialPort::readyRead, this, &SerialLinkPort::onReadyRead);
     connect(&port_, &QSerialPort::errorOccurred, this, &SerialLinkPort::onError);
 }
@@ -29,9 +30,8 @@ bool SerialLinkPort::open(const QString& name) {
     port_.setStopBits(QSerialPort::OneStop);
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
-        error_ = QStringLiteral("Unable to open com port %1: %2.").arg(name, port_.errorString());
-        if (const QString hint = openFailureHint(port_.error()); !hint.isEmpty())
-            error_ += u' ' + hint;
+        error_ =
+            messages_.openFailed(diagnoseOpenFailure(name, port_.error(), port_.errorString()));
         port_.clearError();
         quiet_ = false;
         return false;
@@ -58,12 +58,11 @@ void SerialLinkPort::close() {
 
 bool SerialLinkPort::write(const QByteArray& bytes) {
     if (!port_.isOpen()) {
-        error_ = QStringLiteral("Com port %1 is not open.").arg(name_);
+        error_ = messages_.notOpen(name_);
         return false;
     }
     if (port_.write(bytes) != bytes.size()) {
-        error_ =
-            QStringLiteral("Unable to write to com port %1: %2.").arg(name_, port_.errorString());
+        error_ = messages_.writeFailed(name_, port_.errorString());
         return false;
     }
     // Start sending now rather than when the event loop next runs.
@@ -85,8 +84,8 @@ void SerialLinkPort::onError(QSerialPort::SerialPortError error) {
         return;
     // A device that went away (an unplugged adapter, a pseudo-terminal closed at the far end)
     // keeps raising these errors as fast as they can be handled while the port stays open.
-    error_ = QStringLiteral("Com port %1 stopped working: %2. The port has been closed.")
-                 .arg(name_, port_.errorString());
+    // The system's words for it ("Inappropriate ioctl for device") do not say what happened.
+    error_ = messages_.deviceLost(name_, port_.errorString());
     close();
     emit failed(error_);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "link/link_port.h"
+#include "link/port_messages.h"
 
 #include <QSerialPort>
 
@@ -11,7 +12,8 @@ namespace zentaro::link {
 class SerialLinkPort : public LinkPort {
     Q_OBJECT
 public:
-    explicit SerialLinkPort(QObject* parent = nullptr);
+    // `messages` words the port's failures; it must outlive the port.
+    explicit SerialLinkPort(const PortMessages& messages, QObject* parent = nullptr);
     ~SerialLinkPort() override;
 
     bool open(const QString& name) override;
@@ -28,6 +30,7 @@ private:
     void onReadyRead();
     void onError(QSerialPort::SerialPortError error);
 
+    const PortMessages& messages_;
     QSerialPort port_;
     QString name_;
     QString error_;

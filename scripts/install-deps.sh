@@ -3,7 +3,9 @@
 set -e
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
-PKGS="cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev zlib1g-dev fonts-dejavu-core"
+# qt6-translations-l10n: Qt's own Polish texts (file dialogs, buttons) for the Polish programs.
+PKGS="cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev qt6-translations-l10n libgl-dev"
+PKGS="$PKGS zlib1g-dev fonts-dejavu-core"
 # Only for tests: the Windows resource compiler checks the version resources, the others the
 # desktop entries and the settings-file type that installation puts in place.
 PKGS="$PKGS binutils-mingw-w64-x86-64 desktop-file-utils shared-mime-info"

@@ -8,6 +8,7 @@ namespace zentaro {
 namespace {
 
 constexpr std::uint8_t kQuote = 0x22;
+constexpr std::uint8_t kMarker = 0xFF; // image bytes 0 and 1
 
 constexpr std::size_t kTimes = 2;         // reaction times, then output switch-off times
 constexpr std::size_t kCallingTimer = 12; // stored with an offset of 15
@@ -83,6 +84,14 @@ template <typename Layout> auto& textField(Layout& d, std::size_t n) {
     return t.special ? d.specialSmsText[t.row][t.reaction] : d.inputSmsText[t.row][t.reaction];
 }
 
+// The complement of the 8-bit sum of bytes 2 to 40.
+std::uint8_t checksum(const EpromImage& image) {
+    std::uint8_t sum = 0;
+    for (std::size_t pos = 2; pos < kImageChecksum; ++pos)
+        sum = static_cast<std::uint8_t>(sum + image[pos]);
+    return static_cast<std::uint8_t>(~sum);
+}
+
 } // namespace
 
 void ClearImage(EpromImage& image) {
@@ -94,8 +103,8 @@ void EncodeImage(const SettingsRecord& record, EpromImage& image) {
     const auto raw = record.bytes();
 
     ClearImage(image);
-    image[0] = 0xFF;
-    image[1] = 0xFF;
+    image[0] = kMarker;
+    image[1] = kMarker;
 
     std::copy_n(raw.begin() + offsetof(SettingsLayout, reactionTime), 10, image.data() + kTimes);
     image[kCallingTimer] = static_cast<std::uint8_t>(d.callingTimer + kCallingTimerOffset);
@@ -152,10 +161,11 @@ void EncodeImage(const SettingsRecord& record, EpromImage& image) {
     image[kExitTime + 1] = d.entryTime;
     image[kExitTime + 2] = d.sirenTime;
 
-    std::uint8_t sum = 0;
-    for (std::size_t pos = 2; pos < kImageChecksum; ++pos)
-        sum = static_cast<std::uint8_t>(sum + image[pos]);
-    image[kImageChecksum] = static_cast<std::uint8_t>(~sum);
+    image[kImageChecksum] = checksum(image);
+}
+
+bool ImageChecksPass(const EpromImage& image) {
+    return image[0] == kMarker && image[1] == kMarker && image[kImageChecksum] == checksum(image);
 }
 
 void DecodeImage(const EpromImage& image, SettingsRecord& record) {

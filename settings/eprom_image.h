@@ -57,6 +57,11 @@ void EncodeImage(const SettingsRecord& record, EpromImage& image);
 // not checked, and no read leaves the image.
 void DecodeImage(const EpromImage& image, SettingsRecord& record);
 
+// True when the image passes its own checks: bytes 0 and 1 hold the markers 0xFF and byte 41
+// the checksum of bytes 2 to 40, as every image EncodeImage makes does. The memory of a module
+// that was never programmed, or a read reply shifted by noise on the line, fails them.
+bool ImageChecksPass(const EpromImage& image);
+
 // The program's image. Starts as all zero bytes and lives until exit.
 EpromImage& epromImage();
 

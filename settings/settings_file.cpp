@@ -49,11 +49,12 @@ deflateSettings(const std::array<unsigned char, kSettingsFileDataSize>& data) {
 
 } // namespace
 
-SettingsFileError::SettingsFileError(Operation op, const fs::path& path, const std::string& reason)
+SettingsFileError::SettingsFileError(Operation op, const fs::path& path, const std::string& reason,
+                                     Kind kind)
     : std::runtime_error((op == Operation::Save ? "Cannot save the settings file \""
                                                 : "Cannot open the settings file \"") +
                          displayName(path) + "\": " + reason),
-      op_(op), path_(path), reason_(reason) {}
+      op_(op), path_(path), reason_(reason), kind_(kind) {}
 
 void SaveSettingsFile(const fs::path& path, const SettingsRecord& record,
                       const UserNotesBlock& notes) {
@@ -74,6 +75,12 @@ void LoadSettingsFile(const fs::path& path, SettingsRecord& record, UserNotesBlo
     auto fail = [&](const std::string& reason) {
         throw SettingsFileError(SettingsFileError::Operation::Load, path, reason);
     };
+    auto failContent = [&](SettingsFileError::Kind kind) {
+        throw SettingsFileError(SettingsFileError::Operation::Load, path,
+                                kind == SettingsFileError::Kind::Damaged ? kDamaged : kTooShort,
+                                kind);
+    };
+    using Kind = SettingsFileError::Kind;
 
     platform::InputFile file;
     if (const std::error_code error = file.open(path))
@@ -112,14 +119,14 @@ void LoadSettingsFile(const fs::path& path, SettingsRecord& record, UserNotesBlo
             if (inputRead >= kMaxCompressedInput) {
                 if (settingsComplete)
                     break;
-                fail(kDamaged);
+                failContent(Kind::Damaged);
             }
             std::size_t got = 0;
             if (const std::error_code error = file.read(input, got))
                 fail(platform::describeError(error));
             if (got == 0) {
                 // The stream stops before its end: cut short, so its check value is missing.
-                fail(settingsComplete ? kDamaged : kTooShort);
+                failContent(settingsComplete ? Kind::Damaged : Kind::TooShort);
             }
             inputRead += got;
             zs.next_in = input.data();
@@ -128,13 +135,14 @@ void LoadSettingsFile(const fs::path& path, SettingsRecord& record, UserNotesBlo
         const int rc = inflate(&zs, Z_NO_FLUSH);
         if (rc == Z_STREAM_END) {
             if (zs.total_out < kSettingsFileDataSize)
-                fail(kTooShort);
+                failContent(Kind::TooShort);
             break; // bytes after the stream's end are not read at all
         }
         if (rc == Z_MEM_ERROR)
             fail("out of memory");
         if (rc != Z_OK && rc != Z_BUF_ERROR)
-            fail(kDamaged); // bad header, bad data, wrong check value, preset dictionary
+            failContent(
+                Kind::Damaged); // bad header, bad data, wrong check value, preset dictionary
     }
 
     std::copy_n(data.begin(), SettingsRecord::kSize, record.bytes().begin());

@@ -19,17 +19,23 @@ static_assert(kSettingsFileDataSize == 2356);
 class SettingsFileError : public std::runtime_error {
 public:
     enum class Operation { Save, Load };
+    // What went wrong, so that a window can say it in its own language: the system's reason
+    // (reason() holds its words), or the file's content.
+    enum class Kind { System, Damaged, TooShort };
 
-    SettingsFileError(Operation op, const std::filesystem::path& path, const std::string& reason);
+    SettingsFileError(Operation op, const std::filesystem::path& path, const std::string& reason,
+                      Kind kind = Kind::System);
 
     Operation operation() const { return op_; }
     const std::filesystem::path& path() const { return path_; }
     const std::string& reason() const { return reason_; }
+    Kind kind() const { return kind_; }
 
 private:
     Operation op_;
     std::filesystem::path path_;
     std::string reason_;
+    Kind kind_;
 };
 
 // Writes `record` and `notes` to `path`, creating the file or replacing an existing one.

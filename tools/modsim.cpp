@@ -10,6 +10,9 @@
 //   read                  "*3*1"
 //   hangup                the device end was closed on purpose
 //   bad BYTES             bytes that make no unit (hex)
+//
+// With --lock-port it also holds the device's lock file, as a program that has the port open
+// does, until it ends.
 
 #include <algorithm>
 #include <array>
@@ -59,6 +62,7 @@ struct Options {
     bool hangupDuringRead = false;
     int leadingByte = 0x33;
     std::vector<std::size_t> stuckAt;
+    bool lockPort = false;
 };
 
 const char kHelp[] = R"(Usage: zentaro-modsim [options]
@@ -95,6 +99,8 @@ Faults:
   --hangup-during-read   close the device end half-way through the read reply
   --stuck-at N           memory byte N keeps its value when written (may repeat), so the
                          memory differs from what was sent
+  --lock-port            hold the device's lock file (LCK..NAME in the system's lock
+                         folder) as another program using the port would
 
   --help                 show this text
 )";
@@ -187,6 +193,8 @@ int parseOptions(int argc, char** argv, Options& o) {
             ok = intOption(o.hangupAfterFrame);
         } else if (arg == "--hangup-during-read") {
             o.hangupDuringRead = true;
+        } else if (arg == "--lock-port") {
+            o.lockPort = true;
         } else if (arg == "--stuck-at") {
             int n = 0;
             ok = intOption(n) && std::size_t(n) < kMemorySize;
@@ -470,6 +478,52 @@ int openTerminal(std::string& path, int& device) {
     return master;
 }
 
+std::string firstLine(const char* path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// Writes the lock file of the device at `path` the way serial-port programs on this system
+// mark a port in use (Qt's serial port among them): "LCK.." and the device's path below /dev
+// with "/" as "_", in the first lock folder that can be read and written, holding this
+// process's id, its program name, the host name and the machine's and the boot's ids. Gives
+// the lock file's path, or an empty text when no folder takes it.
+std::string lockDevice(const std::string& path) {
+    std::string name = path.rfind("/dev/", 0) == 0 ? path.substr(5) : path;
+    std::replace(name.begin(), name.end(), '/', '_');
+    const char* const folders[] = {"/var/lock",         "/etc/locks", "/var/spool/locks",
+                                   "/var/spool/uucp",   "/tmp",       "/var/tmp",
+                                   "/var/lock/lockdev", "/run/lock"};
+    char exe[4096] = {};
+    const ssize_t exeLength = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::string program = exeLength > 0 ? std::string(exe, std::size_t(exeLength)) : "";
+    program = program.substr(program.find_last_of('/') + 1);
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    std::string machine = firstLine("/etc/machine-id");
+    if (machine.empty())
+        machine = firstLine("/var/lib/dbus/machine-id");
+    const std::string content = std::to_string(::getpid()) + "\n" + program + "\n" + host + "\n" +
+                                machine + "\n" + firstLine("/proc/sys/kernel/random/boot_id") +
+                                "\n";
+    for (const char* folder : folders) {
+        const std::string file = std::string(folder) + "/LCK.." + name;
+        if (::access(folder, R_OK | W_OK | X_OK) != 0)
+            continue;
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0)
+            continue;
+        const bool written = ::write(fd, content.data(), content.size()) == ssize_t(content.size());
+        ::close(fd);
+        if (written)
+            return file;
+        ::unlink(file.c_str());
+    }
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -489,6 +543,14 @@ int main(int argc, char** argv) {
     const int master = openTerminal(path, device);
     if (master < 0)
         return 1;
+    std::string lockFile;
+    if (options.lockPort) {
+        lockFile = lockDevice(path);
+        if (lockFile.empty()) {
+            std::cerr << "zentaro-modsim: no lock folder takes the lock file of " << path << "\n";
+            return 1;
+        }
+    }
     std::cout << path << std::endl;
 
     Module module(options, master);
@@ -517,5 +579,7 @@ int main(int argc, char** argv) {
     if (!module.closed())
         ::close(master);
     ::close(device);
+    if (!lockFile.empty())
+        ::unlink(lockFile.c_str());
     return 0;
 }

@@ -183,6 +183,59 @@ private slots:
             QVERIFY2(en != pl, qPrintable(en));
     }
 
+    // The program's own messages: in each program's language, with the same values to fill
+    // in; the two Polish programs differ only in the first line of a port-open failure.
+    void messageTexts() {
+        using Field = const char* MessageTexts::*;
+        const struct {
+            const char* name;
+            Field field;
+            bool sameInEnglish;
+        } fields[] = {
+            {"portOpenFailed", &MessageTexts::portOpenFailed, true},
+            {"portName", &MessageTexts::portName, true},
+            {"systemReason", &MessageTexts::systemReason, false},
+            {"portInUseBy", &MessageTexts::portInUseBy, false},
+            {"portInUse", &MessageTexts::portInUse, false},
+            {"portInUseAdvice", &MessageTexts::portInUseAdvice, false},
+            {"portGroupAdvice", &MessageTexts::portGroupAdvice, false},
+            {"portLost", &MessageTexts::portLost, false},
+            {"portWriteFailed", &MessageTexts::portWriteFailed, false},
+            {"portNotOpen", &MessageTexts::portNotOpen, false},
+            {"programmingBrokeOff", &MessageTexts::programmingBrokeOff, false},
+            {"readCheckCaption", &MessageTexts::readCheckCaption, false},
+            {"readCheckQuestion", &MessageTexts::readCheckQuestion, false},
+            {"readNotLoaded", &MessageTexts::readNotLoaded, false},
+            {"charactersLeftOut", &MessageTexts::charactersLeftOut, false},
+            {"fileSaveFailed", &MessageTexts::fileSaveFailed, false},
+            {"fileOpenFailed", &MessageTexts::fileOpenFailed, false},
+            {"fileDamaged", &MessageTexts::fileDamaged, false},
+            {"fileTooShort", &MessageTexts::fileTooShort, false},
+            {"unknownError", &MessageTexts::unknownError, false},
+        };
+        const auto placeholders = [](const QString& t) {
+            return QStringList{t.contains("%1") ? "%1" : "", t.contains("%2") ? "%2" : ""};
+        };
+        for (const auto& f : fields) {
+            const QString pl = text(editionPl().messages.*f.field);
+            const QString en = text(editionEn().messages.*f.field);
+            const QString g3 = text(editionG3().messages.*f.field);
+            QVERIFY2(!pl.isEmpty() && !en.isEmpty() && !g3.isEmpty(), f.name);
+            QVERIFY2(placeholders(en) == placeholders(pl) && placeholders(g3) == placeholders(pl),
+                     f.name);
+            QVERIFY2((en == pl) == f.sameInEnglish, f.name);
+            if (f.field != &MessageTexts::portOpenFailed)
+                QVERIFY2(g3 == pl, f.name);
+        }
+        QCOMPARE(text(editionPl().messages.portOpenFailed),
+                 QStringLiteral("Unable to open com port (win error code: %1)"));
+        QCOMPARE(text(editionG3().messages.portOpenFailed),
+                 QStringLiteral("Unable to open com port (Error: %1)"));
+        QCOMPARE(text(editionPl().messages.qtLanguage), QStringLiteral("pl"));
+        QCOMPARE(text(editionG3().messages.qtLanguage), QStringLiteral("pl"));
+        QCOMPARE(text(editionEn().messages.qtLanguage), QString());
+    }
+
     void paddedEnglishTexts() {
         const ProgramTexts& en = editionEn().texts;
         QCOMPARE(text(en.programmingStarted), QStringLiteral("Programming started.      "));

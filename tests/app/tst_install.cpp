@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -133,6 +134,17 @@ private slots:
         QCOMPARE(type.name(), QStringLiteral("application/x-zentaro-settings"));
         QCOMPARE(db.mimeTypeForFile("module.ORVIK", QMimeDatabase::MatchExtension).name(),
                  type.name());
+    }
+
+    // Qt's own Polish texts go with the programs, where they look for them first: the
+    // "translations" folder of the program's share folder.
+    void qtTranslations() {
+        for (const char* file : {"qtbase_pl.qm", "qtserialport_pl.qm"}) {
+            const QString path = share_ + "/zentaro/translations/" + file;
+            QTranslator translator;
+            QVERIFY2(translator.load(path), qPrintable(path));
+            QVERIFY(!translator.isEmpty());
+        }
     }
 };
 

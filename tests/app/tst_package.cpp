@@ -92,6 +92,7 @@ private slots:
         QTest::newRow("icon 48") << "/usr/share/icons/hicolor/48x48/apps/zentaro.png";
         QTest::newRow("icon 256") << "/usr/share/icons/hicolor/256x256/apps/zentaro.png";
         QTest::newRow("settings-file type") << "/usr/share/mime/packages/zentaro.xml";
+        QTest::newRow("Qt's Polish texts") << "/usr/share/zentaro/translations/qtbase_pl.qm";
     }
 
     // Each file is in the staged root, and dpkg knows it as the package's.
@@ -110,7 +111,8 @@ private slots:
             QVERIFY2(line == "/." || line.startsWith("/usr/bin") ||
                          line.startsWith("/usr/share/applications") ||
                          line.startsWith("/usr/share/icons") ||
-                         line.startsWith("/usr/share/mime") || line == "/usr" ||
+                         line.startsWith("/usr/share/mime") ||
+                         line.startsWith("/usr/share/zentaro") || line == "/usr" ||
                          line == "/usr/share" || line.startsWith("/usr/share/doc"),
                      qPrintable(line));
         }

@@ -3,14 +3,18 @@
 #include "../editor/recording_services.h"
 #include "app/about_box.h"
 #include "app/edition.h"
+#include "app/qt_translations.h"
 #include "app/shell.h"
 #include "editor/main_window.h"
 #include "editor/widgets.h"
 #include "settings/settings_record.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -23,7 +27,10 @@ private slots:
     void testFormHasItsButton();
     void aboutBoxFromTheMenu();
     void aboutBoxPictureAndLink();
+    void aboutBoxInTheMiddleOfTheScreen();
     void exitClosesTheWindow();
+    void qtTextsInTheProgramsLanguage_data();
+    void qtTextsInTheProgramsLanguage();
 };
 
 void TestShell::formsCreatedOnceInOrder() {
@@ -99,6 +106,75 @@ void TestShell::exitClosesTheWindow() {
     findControl<QAction>(shell.GlownaF, "Wyjscie1")->trigger();
     QVERIFY(!shell.GlownaF->isVisible());
     QVERIFY(services.warnings.isEmpty()); // no question asked
+}
+
+void TestShell::aboutBoxInTheMiddleOfTheScreen() {
+    RecordingServices services;
+    Shell shell(editionPl(), services);
+    const QRect screen = shell.GlownaF->screen()->availableGeometry();
+    // The main window well away from the middle.
+    shell.GlownaF->resize(500, 400);
+    shell.GlownaF->move(screen.topLeft());
+    shell.GlownaF->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shell.GlownaF));
+    QRect shown;
+    services.answerModal = [&](QDialog& d) {
+        d.show();
+        if (QTest::qWaitForWindowExposed(&d))
+            shown = d.frameGeometry();
+        d.reject();
+        return int(QDialog::Rejected);
+    };
+    findControl<QAction>(shell.GlownaF, "Info")->trigger();
+    QVERIFY(shown.isValid());
+    const QPoint offset = shown.center() - screen.center();
+    // Within the rounding of a rectangle's middle and the frame.
+    QVERIFY2(qAbs(offset.x()) <= 3 && qAbs(offset.y()) <= 3,
+             qPrintable(QStringLiteral("%1,%2 off the middle").arg(offset.x()).arg(offset.y())));
+    QVERIFY(shown.center() != shell.GlownaF->frameGeometry().center());
+}
+
+Q_DECLARE_METATYPE(const zentaro::Edition*)
+
+void TestShell::qtTextsInTheProgramsLanguage_data() {
+    QTest::addColumn<const Edition*>("edition");
+    QTest::addColumn<QString>("title");  // of the save dialog
+    QTest::addColumn<QString>("lookIn"); // the label of the folder list
+    QTest::addColumn<QString>("cancel");
+    QTest::newRow("zentaro_pl") << &editionPl() << "Zachowaj jako"
+                                << "Szukaj w:"
+                                << "Anuluj";
+    QTest::newRow("zentaro_g3") << &editionG3() << "Zachowaj jako"
+                                << "Szukaj w:"
+                                << "Anuluj";
+    QTest::newRow("zentaro_en") << &editionEn() << "Save As"
+                                << "Look in:"
+                                << "Cancel";
+}
+
+// Qt's own dialogs, as the file commands show them, in the program's language.
+void TestShell::qtTextsInTheProgramsLanguage() {
+    QFETCH(const Edition*, edition);
+    QFETCH(QString, title);
+    QFETCH(QString, lookIn);
+    QFETCH(QString, cancel);
+    QObject translations;
+    const QStringList loaded = installQtTranslations(*edition, &translations);
+    QCOMPARE(loaded.isEmpty(), QString::fromUtf8(edition->messages.qtLanguage).isEmpty());
+
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.windowTitle(), title);
+    auto* label = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    QVERIFY(label);
+    QCOMPARE(label->text(), lookIn);
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QVERIFY(buttons);
+    QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), cancel);
+    dialog.reject();
 }
 
 QTEST_MAIN(TestShell)

@@ -1,5 +1,6 @@
 // program and read end to end: the zentaro-cli program, the real serial port and the module
 // simulator on a pseudo-terminal.
+#include "app/edition.h"
 #include "cli/cli_app.h"
 #include "cli/record_fields.h"
 #include "settings/eprom_image.h"
@@ -104,6 +105,10 @@ private slots:
     void portCannotBeOpened_data();
     void portCannotBeOpened();
     void shortUserNumberLeavesThePortAlone();
+    void portInUse();
+    void deviceLostMidProgramming();
+    void readFailingTheImageChecks_data();
+    void readFailingTheImageChecks();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -281,6 +286,64 @@ void TestCliLink::shortUserNumberLeavesThePortAlone() {
                             "(userNumber.3)\n"));
     sim.stop();
     QCOMPARE(sim.events().size(), 0);
+}
+
+void TestCliLink::portInUse() {
+    QCOMPARE(runTool({"new", "-o", path("a.orvik")}).status, 0);
+    ModSim holder({"--lock-port"});
+    const Result r = runTool({"program", "--port", holder.path(), path("a.orvik")});
+    QCOMPARE(r.status, 4);
+    QCOMPARE(r.err, QString("zentaro-cli: Unable to open com port %1: it is in use by another "
+                            "program (process %2). Close that program or choose another port.\n")
+                        .arg(holder.path())
+                        .arg(holder.pid()));
+    holder.stop();
+    QCOMPARE(holder.count("start"), 0);
+}
+
+void TestCliLink::deviceLostMidProgramming() {
+    QCOMPARE(runTool({"new", "-o", path("a.orvik")}).status, 0);
+    ModSim sim({"--hangup-after-frame", "3"});
+    const Result r = runTool({"program", "--port", sim.path(), path("a.orvik")});
+    QCOMPARE(r.status, 4);
+    QVERIFY2(r.out.endsWith(QString::fromUtf8(editionPl().messages.programmingBrokeOff) + "\n"),
+             qPrintable(dump(r)));
+    QVERIFY2(r.err.startsWith(QString("zentaro-cli: the device on com port %1 was disconnected or "
+                                      "stopped answering (")
+                                  .arg(sim.path())),
+             qPrintable(dump(r)));
+}
+
+void TestCliLink::readFailingTheImageChecks_data() {
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::newRow("noise before the reply") << QStringList{"--garbage", "3"};
+    QTest::newRow("module never programmed") << QStringList{"--fill", "pattern"};
+}
+
+void TestCliLink::readFailingTheImageChecks() {
+    QFETCH(QStringList, simArgs);
+    {
+        QFile memory(path("memory.bin"));
+        QVERIFY(memory.open(QIODevice::WriteOnly));
+        memory.write(imageOf(templateSettings()));
+    }
+    if (!simArgs.contains("--fill"))
+        simArgs << "--memory" << path("memory.bin");
+    ModSim sim(simArgs);
+    Result r = runTool({"read", "--port", sim.path(), "-o", path("read.orvik")});
+    QCOMPARE(r.status, 4);
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(r.err, QString("zentaro-cli: %1: the data read fail the memory image's checks "
+                            "(markers in bytes 0 and 1, checksum in byte 41): they are damaged or "
+                            "come from a module that was never programmed; nothing written "
+                            "(--accept-damaged writes them all the same)\n")
+                        .arg(sim.path()));
+    QVERIFY(!QFile::exists(path("read.orvik")));
+
+    r = runTool({"read", "--port", sim.path(), "-o", path("read.orvik"), "--accept-damaged"});
+    QVERIFY2(r.status == 0, qPrintable(dump(r)));
+    QCOMPARE(r.out, QString("zaladowane ustawienia z eprom\n"));
+    QVERIFY(QFile::exists(path("read.orvik")));
 }
 
 QTEST_GUILESS_MAIN(TestCliLink)

@@ -1,14 +1,20 @@
 // "Zapisz jako ..." and "Odczytaj ...": names offered and chosen, what reaches the file and
 // the window, and that a failure changes nothing.
+#include "editor/services.h"
 #include "editor/widgets.h"
 #include "settings/settings_file.h"
 #include "window_fixture.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QtEndian>
 
 #include <memory>
@@ -20,10 +26,13 @@
 
 using namespace zentaro;
 
+Q_DECLARE_METATYPE(const zentaro::Edition*)
+
 namespace {
 
+// "*" lists every file, with an extension or without, on every system.
 const QStringList kFileTypes = {QStringLiteral("pliki orvik (*.orvik)"),
-                                QStringLiteral("Wszystkie (*.*)")};
+                                QStringLiteral("Wszystkie (*)")};
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
@@ -92,6 +101,9 @@ private slots:
     void saveIntoFolderFails();
     void failedSaveKeepsOldFile();
     void commandLineFile();
+    void failureInTheProgramsLanguage_data();
+    void failureInTheProgramsLanguage();
+    void fileDialogEntries();
 
 private:
     QString path(const QString& name) const { return dir.filePath(name); }
@@ -376,6 +388,102 @@ void TestFileCommands::commandLineFile() {
     QCOMPARE(f.services.fileAsks.size(), 1);
     QCOMPARE(QFileInfo(f.services.fileAsks[0].proposed), QFileInfo(path("cmd.orvik")));
     QVERIFY(QFileInfo(f.services.fileAsks[0].proposed).isAbsolute());
+}
+
+void TestFileCommands::failureInTheProgramsLanguage_data() {
+    QTest::addColumn<const Edition*>("edition");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content"); // null: none; a folder for the save
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("reason"); // empty: the system's words
+    QByteArray full(2356, 'x');
+    for (const Edition* e : {&editionPl(), &editionEn()}) {
+        const MessageTexts& m = e->messages;
+        const QString p = QString::fromLatin1(e->programName);
+        QTest::addRow("%s, not a settings file", e->programName)
+            << e << "notes.orvik" << QByteArray("PIN=1234\n") << false
+            << QString::fromUtf8(m.fileDamaged);
+        QTest::addRow("%s, too short", e->programName)
+            << e << "short.orvik" << deflate(full.left(2000)) << false
+            << QString::fromUtf8(m.fileTooShort);
+        QTest::addRow("%s, missing", e->programName)
+            << e << "missing.orvik" << QByteArray() << false << QString();
+        QTest::addRow("%s, saving onto a folder", e->programName)
+            << e << "taken.orvik" << QByteArray() << true << QString();
+    }
+}
+
+void TestFileCommands::failureInTheProgramsLanguage() {
+    QFETCH(const Edition*, edition);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, save);
+    QFETCH(QString, reason);
+    if (save)
+        QVERIFY(dir.mkdir(name));
+    else if (!content.isNull())
+        writeAll(path(name), content);
+    WindowFixture f(*edition);
+    f.services.fileAnswers = {path(name)};
+    if (save)
+        f.window->Button1Click();
+    else
+        f.window->Button2Click();
+    QCOMPARE(f.services.errors.size(), 1);
+    const QString frame = QString::fromUtf8(save ? edition->messages.fileSaveFailed
+                                                 : edition->messages.fileOpenFailed);
+    const QString start = frame.arg(path(name), QString());
+    if (!reason.isEmpty()) {
+        QCOMPARE(f.services.errors[0], frame.arg(path(name), reason));
+        return;
+    }
+    // The system's own words follow.
+    QVERIFY2(f.services.errors[0].startsWith(start) && f.services.errors[0].size() > start.size(),
+             qPrintable(f.services.errors[0]));
+}
+
+// The real file dialog: the two entries by their names, and "Wszystkie" listing every file.
+void TestFileCommands::fileDialogEntries() {
+    for (const char* file : {"a.orvik", "bez rozszerzenia", "notatki.txt"})
+        writeAll(path(file), "x");
+    Services services;
+    QStringList types;
+    QStringList orvikFiles;
+    QStringList allFiles;
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        look.stop();
+        auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        if (combo && view) {
+            for (int i = 0; i < combo->count(); ++i)
+                types << combo->itemText(i);
+            auto files = [&] {
+                QStringList names;
+                for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+                    names << view->model()->index(r, 0, view->rootIndex()).data().toString();
+                names.sort();
+                return names;
+            };
+            // The folder is read in the background; the lists are compared below.
+            static_cast<void>(QTest::qWaitFor([&] { return files().size() == 1; }, 5000));
+            orvikFiles = files();
+            combo->setCurrentIndex(1);
+            emit combo->activated(1);
+            static_cast<void>(QTest::qWaitFor([&] { return files().size() == 3; }, 5000));
+            allFiles = files();
+        }
+        dialog->reject();
+    });
+    look.start(10);
+    const QString chosen = services.openFileName(nullptr, path("a.orvik"), kFileTypes);
+    QVERIFY(chosen.isEmpty());
+    QCOMPARE(types, (QStringList{"pliki orvik", "Wszystkie"}));
+    QCOMPARE(orvikFiles, QStringList{"a.orvik"});
+    QCOMPARE(allFiles, (QStringList{"a.orvik", "bez rozszerzenia", "notatki.txt"}));
 }
 
 QTEST_MAIN(TestFileCommands)

@@ -2,6 +2,8 @@
 // exit checks with their message boxes, SMS-centre presets, CLIP exclusions, the option
 // boxes' dependants and the user-number check.
 #include "app/edition.h"
+#include "dialogs/notification_dialog.h"
+#include "dialogs/reaction_dialog.h"
 #include "editor/main_window.h"
 #include "editor/widgets.h"
 #include "recording_services.h"
@@ -123,6 +125,8 @@ private slots:
     void exitCheck();
     void exitCheckAfterEnter();
     void leavingTheWindowIsNoExit();
+    void fastClickAfterExit_data();
+    void fastClickAfterExit();
 
     void presetsFillTheList();
     void pickingPresetSetsNumber_data();
@@ -459,6 +463,93 @@ void TestFieldRules::leavingTheWindowIsNoExit() {
     QCOMPARE(QApplication::focusWidget(), pin);
 }
 
+// A click whose press and release arrive together (a touchpad tap) on a control that takes the
+// focus from a field: a refused exit stops it exactly as the message box stops a slow click.
+void TestFieldRules::fastClickAfterExit_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("EPin 12, programuj") << "EPin"
+                                        << "12"
+                                        << "Bprogramuj" << true;
+    QTest::newRow("EPINMOD ab, its option box") << "EPINMOD"
+                                                << "ab"
+                                                << "ChBFlags_5" << true;
+    QTest::newRow("EZalWy1 a, załączone") << "EZalWy1"
+                                          << "a"
+                                          << "BBConfigWorkSpecWe1Re1" << true;
+    QTest::newRow("EwylWy2 x, Odczyt ustawień.") << "EwylWy2"
+                                                 << "x"
+                                                 << "BBload" << true;
+    QTest::newRow("EZalWy2 x, input reaction") << "EZalWy2"
+                                               << "x"
+                                               << "BB_ConfigNumerWe3Re2" << true;
+    QTest::newRow("EPin 1234, programuj goes ahead") << "EPin"
+                                                     << "1234"
+                                                     << "Bprogramuj" << false;
+    QTest::newRow("EZalWy1 ab, załączone opens") << "EZalWy1"
+                                                 << "ab"
+                                                 << "BBConfigWorkSpecWe1Re1" << false;
+}
+
+void TestFieldRules::fastClickAfterExit() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, control);
+    QFETCH(bool, refused);
+
+    Window f;
+    f.w.attachForms(new TFconfigNumberWeRe(editionPl(), &f.w),
+                    new TFConfigWorkWeRe(editionPl(), &f.w), nullptr);
+    for (const char* option : {"ChBFlags_0", "ChBFlags_1", "ChBFlags_5"})
+        f.get<QCheckBox>(option)->setChecked(true);
+    f.w.CBcom->setEditText(QStringLiteral("/dev/zentaro-no-such-port"));
+    QVERIFY(f.showActive());
+    auto* edit = findControl<QLineEdit>(&f.w, field);
+    auto* target = findControl<QAbstractButton>(&f.w, control);
+    QVERIFY(edit && target);
+    focusBack(target); // brings its tab page forward
+    edit->setText(text);
+    focusBack(edit);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    const bool checkedBefore = target->isChecked();
+
+    QTest::mousePress(target, Qt::LeftButton);
+    QTest::mouseRelease(target, Qt::LeftButton);
+    settle();
+
+    // What the click would do: start an exchange (which fails on the missing port), open a
+    // dialog, or clear the option box and with it the field.
+    const bool acted = !f.services.errors.isEmpty() || !f.services.modalRuns.isEmpty() ||
+                       target->isChecked() != checkedBefore;
+    if (!refused) {
+        QVERIFY(f.services.warnings.isEmpty());
+        QTRY_VERIFY(!f.services.errors.isEmpty() || !f.services.modalRuns.isEmpty());
+        return;
+    }
+    QTRY_COMPARE(f.services.warnings.size(), 1);
+    settle();
+    QVERIFY2(!acted, qPrintable(f.services.errors.join(u'|') + f.services.modalRuns.join(u'|')));
+    QVERIFY(f.services.errors.isEmpty());
+    QVERIFY(f.services.modalRuns.isEmpty());
+    QCOMPARE(target->isChecked(), checkedBefore);
+    QCOMPARE(f.w.ListBox1->count(), 0);
+    QVERIFY(f.w.Bprogramuj->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(edit->text(), text);
+
+    // The next click, slow or fast, after the text is mended acts.
+    edit->setText(text + text);
+    QTest::mousePress(target, Qt::LeftButton);
+    QTest::mouseRelease(target, Qt::LeftButton);
+    settle();
+    QTRY_VERIFY(!f.services.errors.isEmpty() || !f.services.modalRuns.isEmpty() ||
+                target->isChecked() != checkedBefore);
+    QCOMPARE(f.services.warnings.size(), 1);
+}
+
 // ---- SMS-centre presets -----------------------------------------------------------------------
 
 void TestFieldRules::presetsFillTheList() {
@@ -531,27 +622,37 @@ void TestFieldRules::typedComboTextNamingNoItemKeepsNumber() {
 }
 
 void TestFieldRules::loadedNumberNamesItsOperator_data() {
-    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<QString>("item");
-    const char* const rows[][3] = {
+    QTest::addColumn<QString>("shown"); // the number field, which ends at a zero byte
+    const struct {
+        const char* name;
+        QByteArray stored;
+        const char* item;
+    } rows[] = {
         {"ERA", "+48602951111", "ERA"},
         {"IDEA", "+48501200777", "IDEA"},
         {"longer than a preset", "+486029511112", "inne"},
         {"without the plus", "48601000310", "inne"},
         {"empty", "", "inne"},
+        // Only the whole value names an operator.
+        {"a preset, then a zero byte and more", QByteArray("+48601000310\0X", 14), "inne"},
+        {"a preset, then a zero byte", QByteArray("+48602951111\0", 13), "inne"},
     };
     for (const auto& row : rows)
-        QTest::newRow(row[0]) << QString(row[1]) << QString::fromUtf8(row[2]);
+        QTest::newRow(row.name) << row.stored << QString::fromUtf8(row.item)
+                                << QString::fromLatin1(row.stored.constData());
 }
 
 void TestFieldRules::loadedNumberNamesItsOperator() {
-    QFETCH(QString, stored);
+    QFETCH(QByteArray, stored);
     QFETCH(QString, item);
+    QFETCH(QString, shown);
     Window f;
     settingsRecord().setSmsCentre(stored.toStdString());
     loadRecordIntoControls(f.w);
     QCOMPARE(f.get<QComboBox>("CBcentrum")->currentText(), item);
-    QCOMPARE(f.get<QLineEdit>("Ecsms")->text(), stored);
+    QCOMPARE(f.get<QLineEdit>("Ecsms")->text(), shown);
 }
 
 // ---- CLIP exclusions --------------------------------------------------------------------------

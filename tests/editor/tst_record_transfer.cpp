@@ -6,9 +6,12 @@
 #include "settings/cp1250.h"
 #include "settings/settings_record.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTest>
 
 #include <functional>
@@ -106,6 +109,8 @@ void fillRecord(SettingsRecord& r, UserNotesBlock& notes) {
     notes.setUserNotes(1, cp("pierwsza linia\r\ndruga linia\r\n\r\nczwarta"));
     notes.setUserName(3, std::string(30, 'n'));
     notes.setUserNotes(4, std::string(250, 'u'));
+    // No-break spaces (0xA0) are characters of their own.
+    notes.setUserNotes(2, "ul.\xA0" + cp("Długa") + "\xA0" + "5\r\nklucz\xA0u");
 }
 
 } // namespace
@@ -122,6 +127,8 @@ private slots:
     void exitTimeBitOnly_data();
     void exitTimeBitOnly();
     void readingSequenceKeepsNames();
+    void pastedTextKeepsWhatTheSettingsHold();
+    void spinTypedPastMaximumStoresTheLimit();
 };
 
 void TestRecordTransfer::startUpShowsDefaultsRecordUntouched() {
@@ -331,6 +338,39 @@ void TestRecordTransfer::readingSequenceKeepsNames() {
     win.w->LoadOptions();
     QCOMPARE(win.get<Edit>("Eosoba1")->text(), QString("Jan"));
     QCOMPARE(win.get<QPlainTextEdit>("Muser1")->toPlainText(), QString("uwagi"));
+}
+
+void TestRecordTransfer::pastedTextKeepsWhatTheSettingsHold() {
+    Window win;
+    auto* name = win.get<Edit>("Eosoba1");
+    auto* sms = win.get<Edit>("ETSMS_We1_Re1");
+    QApplication::clipboard()->setText(QStringLiteral("Имя Ж"));
+    name->paste();
+    QCOMPARE(win.w->StatusBar1->currentMessage(),
+             QString::fromUtf8(editionPl().messages.charactersLeftOut).arg("И м я Ж"));
+    QApplication::clipboard()->setText(QStringLiteral("“cytat” € Ж 😀"));
+    sms->paste();
+    QCOMPARE(win.w->StatusBar1->currentMessage(),
+             QString::fromUtf8(editionPl().messages.charactersLeftOut).arg("Ж 😀"));
+    win.storeAll();
+    // Nothing the user did not type: no "?" in place of what was left out.
+    QCOMPARE(userNotes().userName(1), std::string(" "));
+    QCOMPARE(settingsRecord().inputSmsText(1, 1), std::string("\x93"
+                                                              "cytat\x94 \x80  "));
+}
+
+void TestRecordTransfer::spinTypedPastMaximumStoresTheLimit() {
+    Window win;
+    win.w->show();
+    QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
+    auto* calling = win.get<SpinEdit>("SEcallingTimer");
+    calling->setFocus(Qt::OtherFocusReason);
+    calling->selectAll();
+    QTest::keyClicks(calling, "300");
+    QTest::keyClick(calling, Qt::Key_Tab);
+    QCOMPARE(calling->text(), QStringLiteral("240"));
+    win.w->StoreOptions();
+    QCOMPARE(settingsRecord().callingTimer(), 240);
 }
 
 QTEST_MAIN(TestRecordTransfer)

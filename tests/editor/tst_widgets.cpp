@@ -5,12 +5,28 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
 #include <QVBoxLayout>
 #include <QWidget>
 
 using namespace zentaro;
+
+namespace {
+
+// Types `text` one character at a time, as a keyboard in any layout would; QTest::keyClicks
+// knows Latin-1 keys only.
+void typeText(QWidget* w, const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype units = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, text.mid(i, units), Qt::NoModifier);
+        i += units - 1;
+    }
+}
+
+} // namespace
 
 class TestWidgets : public QObject {
     Q_OBJECT
@@ -25,6 +41,12 @@ private slots:
     void spinEditReadsAndClamps_data();
     void spinEditReadsAndClamps();
     void spinEditLeavingFixesText();
+    void spinEditTypedPastMaximum_data();
+    void spinEditTypedPastMaximum();
+    void editTakesOnlyStorableCharacters_data();
+    void editTakesOnlyStorableCharacters();
+    void memoTakesOnlyStorableCharacters();
+    void memoKeepsNoBreakSpaces();
     void comboSignalsOnlyUserChanges();
     void timerEnableKeepsRunningCount();
     void busyCursorIsNotStacked();
@@ -210,6 +232,129 @@ void TestWidgets::spinEditLeavingFixesText() {
     QVERIFY(s->text().size() <= 3);
     other->setFocus(Qt::TabFocusReason);
     QVERIFY(s->value() >= 10 && s->value() <= 240);
+}
+
+void TestWidgets::spinEditTypedPastMaximum_data() {
+    QTest::addColumn<int>("min");
+    QTest::addColumn<int>("max");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("left"); // the value once the field is left
+    QTest::newRow("Dzwoń przez, 300") << 10 << 240 << 3 << "300" << 240;
+    QTest::newRow("a byte, 256") << 1 << 255 << 3 << "256" << 255;
+    QTest::newRow("ilość prób, 99") << 1 << 10 << 2 << "99" << 10;
+    QTest::newRow("below the minimum") << 10 << 240 << 3 << "5" << 10;
+    QTest::newRow("inside") << 10 << 240 << 3 << "120" << 120;
+    QTest::newRow("as long as the typing limit allows") << 1 << 10 << 2 << "123" << 10;
+}
+
+void TestWidgets::spinEditTypedPastMaximum() {
+    QFETCH(int, min);
+    QFETCH(int, max);
+    QFETCH(int, maxLength);
+    QFETCH(QString, typed);
+    QFETCH(int, left);
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* s = new SpinEdit(min, max, maxLength, &form);
+    auto* other = new Edit(&form);
+    layout->addWidget(s);
+    layout->addWidget(other);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    s->setFocus();
+    s->selectAll();
+    QTest::keyClicks(s, typed);
+    // Every digit typed is there, up to the typing limit, until the field is left.
+    QCOMPARE(s->text(), typed.left(maxLength));
+    QCOMPARE(s->readValue(), left);
+    other->setFocus(Qt::TabFocusReason);
+    QCOMPARE(s->value(), left);
+    QCOMPARE(s->text(), QString::number(left));
+}
+
+void TestWidgets::editTakesOnlyStorableCharacters_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("cursorAfter");
+    QTest::addColumn<QString>("leftOut");
+    QTest::newRow("Cyrillic name") << "" << 0 << "Имя Ж" << 0 << " " << 1 << "И м я Ж";
+    // Quotation marks and the euro sign are in the code page.
+    QTest::newRow("SMS text") << "" << 0 << "“cytat” € Ж 😀" << 35 << "“cytat” €  " << 11 << "Ж 😀";
+    QTest::newRow("into the middle") << "ab" << 1 << "x€Żx" << 0 << "ax€Żxb" << 5 << "";
+    QTest::newRow("left out, then cut to the limit")
+        << "abc" << 3 << "ЖdefЖ" << 5 << "abcde" << 5 << "Ж";
+}
+
+void TestWidgets::editTakesOnlyStorableCharacters() {
+    QFETCH(QString, before);
+    QFETCH(int, cursor);
+    QFETCH(QString, pasted);
+    QFETCH(int, limit);
+    QFETCH(QString, after);
+    QFETCH(int, cursorAfter);
+    QFETCH(QString, leftOut);
+    Edit e;
+    e.setTypingLimit(limit);
+    e.setText(before);
+    e.setCursorPosition(cursor);
+    QSignalSpy reported(&e, &Edit::charactersLeftOut);
+    QSignalSpy edited(&e, &QLineEdit::textEdited);
+    QApplication::clipboard()->setText(pasted);
+    e.paste();
+    QCOMPARE(e.text(), after);
+    QCOMPARE(e.cursorPosition(), cursorAfter);
+    QCOMPARE(reported.size(), leftOut.isEmpty() ? 0 : 1);
+    if (!leftOut.isEmpty())
+        QCOMPARE(reported.first().first().toString(), leftOut);
+    QCOMPARE(edited.size(), 1);
+
+    // Typed, they are refused like any refused key: without a word.
+    e.setText("ok");
+    e.setCursorPosition(2);
+    typeText(&e, QStringLiteral("żЖ€😀"));
+    QCOMPARE(e.text(), QStringLiteral("okż€"));
+    QCOMPARE(reported.size(), leftOut.isEmpty() ? 0 : 1);
+    // Text set by the program stays as it is.
+    e.setText(QStringLiteral("Ж"));
+    QCOMPARE(e.text(), QStringLiteral("Ж"));
+}
+
+void TestWidgets::memoTakesOnlyStorableCharacters() {
+    Memo m;
+    QSignalSpy reported(&m, &Memo::charactersLeftOut);
+    typeText(&m, QStringLiteral("Ząb Ж😀"));
+    QCOMPARE(m.toPlainText(), QStringLiteral("Ząb "));
+    QCOMPARE(reported.size(), 0);
+    QApplication::clipboard()->setText(QStringLiteral("Имя\n“x” 😀"));
+    m.paste();
+    QCOMPARE(m.toPlainText(), QStringLiteral("Ząb \n“x” "));
+    QCOMPARE(reported.size(), 1);
+    QCOMPARE(reported.first().first().toString(), QStringLiteral("И м я 😀"));
+
+    // Composed by an input method.
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("łЖ"));
+    QApplication::sendEvent(&m, &composed);
+    QCOMPARE(m.toPlainText(), QStringLiteral("Ząb \n“x” ł"));
+    QCOMPARE(reported.size(), 2);
+    QCOMPARE(reported.last().first().toString(), QStringLiteral("Ж"));
+}
+
+void TestWidgets::memoKeepsNoBreakSpaces() {
+    Memo m;
+    const QString text = QStringLiteral("ul.\u00A0Długa\u00A05\nklucz\u00A0u\u00A0sąsiada");
+    m.setPlainText(text);
+    QCOMPARE(m.typedText(), text);
+    m.moveCursor(QTextCursor::End);
+    QTest::keyClick(&m, Qt::Key_Return, Qt::ShiftModifier); // a line break within the paragraph
+    typeText(&m, QStringLiteral("\u00A0!"));
+    QCOMPARE(m.typedText(), text + QStringLiteral("\n\u00A0!"));
+    QCOMPARE(m.toPlainText(),
+             QString(text + QStringLiteral("\n\u00A0!")).replace(QChar::Nbsp, u' '));
 }
 
 void TestWidgets::comboSignalsOnlyUserChanges() {

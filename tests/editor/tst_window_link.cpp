@@ -10,12 +10,16 @@
 #include "settings/settings_record.h"
 #include "tests/link/modsim_process.h"
 
+#include <cerrno>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace zentaro;
@@ -80,6 +84,10 @@ private slots:
     void userNumbersTooShort();
     void portList();
     void refreshClosesThePort();
+    void refreshWaitsForProgramming();
+    void portInUse();
+    void readFailingTheImageChecks_data();
+    void readFailingTheImageChecks();
 };
 
 void TestWindowLink::init() {
@@ -232,8 +240,9 @@ void TestWindowLink::openFailure() {
     w.CBcom->setEditText(name);
     QTest::mouseClick(reading ? w.BBload : w.Bprogramuj, Qt::LeftButton);
     QTRY_COMPARE(services.errors.size(), 1);
-    QVERIFY2(services.errors.first().startsWith(QStringLiteral("Unable to open com port ") + name),
-             qPrintable(services.errors.first()));
+    const QStringList message = services.errors.first().split(u'\n');
+    QCOMPARE(message.value(0), QStringLiteral("Unable to open com port (win error code: 2)"));
+    QCOMPARE(message.value(1), "Port: " + name);
     QVERIFY(buttonsEnabled(w));
     QVERIFY(!busyCursor());
     QVERIFY(!w.Timer1->enabled());
@@ -247,7 +256,11 @@ void TestWindowLink::deviceLostMidProgramming() {
     w.CBcom->setEditText(sim.path());
     QTest::mouseClick(w.Bprogramuj, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(services.errors.size(), 1, kWait);
-    QVERIFY2(services.errors.first().contains(sim.path()), qPrintable(services.errors.first()));
+    // The box says the device went away; the list, once the box is closed, says that the
+    // module did not get all of its settings.
+    QCOMPARE(services.errors.first().section(u'\n', 0, 0),
+             t(editionPl().messages.portLost).arg(sim.path()));
+    QCOMPARE(lines(w).last(), t(editionPl().messages.programmingBrokeOff));
     QVERIFY(buttonsEnabled(w));
     QVERIFY(!busyCursor());
     QVERIFY(!w.Timer1->enabled());
@@ -271,6 +284,144 @@ void TestWindowLink::userNumbersTooShort() {
     QVERIFY(!busyCursor());
     QTest::qWait(20);
     QVERIFY(services.errors.isEmpty()); // the port was not touched
+}
+
+void TestWindowLink::refreshWaitsForProgramming() {
+    ModSim sim({"--latency", "20"});
+    RecordingServices services;
+    TGlownaF w(editionG3(), services);
+    w.CBcom->setEditText(sim.path());
+    QVERIFY(w.Bodswierz->isEnabled());
+    QTest::mouseClick(w.Bprogramuj, Qt::LeftButton);
+    // Off with the exchange buttons: a refresh would close the port under the run.
+    QVERIFY(!w.Bodswierz->isEnabled());
+    QTest::mouseClick(w.Bodswierz, Qt::LeftButton);
+    QVERIFY(w.ComPort2->isOpen());
+    QVERIFY(waitForLine(w, t(editionG3().texts.programmingCompleted)));
+    QVERIFY(w.Bodswierz->isEnabled());
+    QCOMPARE(sim.count("frame "), 27);
+
+    // Back on with them after a failure too.
+    w.CBcom->setEditText(QStringLiteral("/dev/zentaro-no-such-port"));
+    QTest::mouseClick(w.Bprogramuj, Qt::LeftButton);
+    QTRY_COMPARE(services.errors.size(), 1);
+    QVERIFY(w.Bodswierz->isEnabled());
+}
+
+void TestWindowLink::portInUse() {
+    // Another program holds the port: the window says so, naming it, and gives no advice
+    // about groups.
+    ModSim holder({"--lock-port"});
+    RecordingServices services;
+    TGlownaF w(editionPl(), services);
+    w.CBcom->setEditText(holder.path());
+    QTest::mouseClick(w.BBload, Qt::LeftButton);
+    QTRY_COMPARE(services.errors.size(), 1);
+    const MessageTexts& m = editionPl().messages;
+    QCOMPARE(services.errors.first().split(u'\n'),
+             (QStringList{QStringLiteral("Unable to open com port (win error code: %1)").arg(EBUSY),
+                          "Port: " + holder.path(), t(m.portInUseBy).arg(holder.pid()),
+                          t(m.portInUseAdvice)}));
+    QVERIFY(buttonsEnabled(w));
+    QCOMPARE(w.ListBox1->count(), 0);
+}
+
+namespace {
+
+// Answers the question box as a person would, once it has come up: Yes or No.
+struct AnsweringServices : RecordingServices {
+    bool yes = false;
+    QStringList asked;
+    QList<QMessageBox::StandardButton> defaults; // each box's default button
+
+    bool question(QWidget* parent, const QString& caption, const QString& text) override {
+        asked << caption + QLatin1Char('|') + text;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr)
+                return;
+            answer.stop();
+            defaults << box->standardButton(box->defaultButton());
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        answer.start(5);
+        return Services::question(parent, caption, text);
+    }
+};
+
+} // namespace
+
+void TestWindowLink::readFailingTheImageChecks_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("programmed module") << QStringList{} << false << false;
+    QTest::newRow("noise before the reply, not loaded")
+        << QStringList{"--garbage", "3"} << false << true;
+    QTest::newRow("noise before the reply, loaded")
+        << QStringList{"--garbage", "3"} << true << true;
+    QTest::newRow("module never programmed, not loaded")
+        << QStringList{"--fill", "pattern"} << false << true;
+}
+
+void TestWindowLink::readFailingTheImageChecks() {
+    QFETCH(QStringList, options);
+    QFETCH(bool, yes);
+    QFETCH(bool, asked);
+    const ProgramTexts& texts = editionPl().texts;
+    const MessageTexts& m = editionPl().messages;
+    // The module holds settings the window does not show.
+    QTemporaryDir dir;
+    if (!options.contains("--fill")) {
+        SettingsRecord module;
+        LoadFactoryDefaults(module);
+        module.setCallTimer(77);
+        EpromImage image;
+        EncodeImage(module, image);
+        QFile f(dir.filePath("memory.bin"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(imageBytes(image, 0, 2048));
+        f.close();
+        options << "--memory" << f.fileName();
+    }
+    ModSim sim(options);
+    AnsweringServices services;
+    services.yes = yes;
+    TGlownaF w(editionPl(), services);
+    w.CBcom->setEditText(sim.path());
+    const SettingsRecord before = settingsRecord();
+    const QStringList controlsBefore = [&] {
+        QStringList c;
+        for (auto* spin : w.findChildren<SpinEdit*>())
+            c << spin->objectName() + '=' + spin->text();
+        return c;
+    }();
+
+    QTest::mouseClick(w.BBload, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!lines(w).isEmpty(), kWait);
+    QTest::qWait(50);
+    QVERIFY(services.errors.isEmpty());
+    if (!asked) {
+        QVERIFY(services.asked.isEmpty());
+        QCOMPARE(lines(w), QStringList{t(texts.readingCompleted)});
+        QCOMPARE(settingsRecord().callTimer(), 77);
+        return;
+    }
+    QCOMPARE(services.asked, QStringList{t(m.readCheckCaption) + '|' + t(m.readCheckQuestion)});
+    QCOMPARE(services.defaults, QList<QMessageBox::StandardButton>{QMessageBox::No});
+    if (yes) {
+        QCOMPARE(lines(w), QStringList{t(texts.readingCompleted)});
+        QVERIFY(!(settingsRecord() == before));
+        return;
+    }
+    // Left as it was: record, controls, and the list says why nothing changed.
+    QCOMPARE(lines(w), QStringList{t(m.readNotLoaded)});
+    QVERIFY(settingsRecord() == before);
+    QStringList controlsAfter;
+    for (auto* spin : w.findChildren<SpinEdit*>())
+        controlsAfter << spin->objectName() + '=' + spin->text();
+    QCOMPARE(controlsAfter, controlsBefore);
 }
 
 QTEST_MAIN(TestWindowLink)

@@ -86,6 +86,17 @@ private:
 // What a window would show and do with the link's reports.
 struct LinkObserver {
     explicit LinkObserver(ModuleLink& link) {
+        // Data that fail the image's checks go on as any other read unless a test says no.
+        QObject::connect(&link, &ModuleLink::imageReadDoubtful, [this, &link] {
+            ++doubtful;
+            events.append(QStringLiteral("doubtful"));
+            if (acceptDoubtful)
+                link.acceptReadImage();
+        });
+        QObject::connect(&link, &ModuleLink::programmingBrokeOff, [this] {
+            ++brokeOff;
+            events.append(QStringLiteral("broke off"));
+        });
         QObject::connect(&link, &ModuleLink::lineAppended, [this](const QString& t) {
             lines.append(t);
             events.append(QStringLiteral("line ") + t);
@@ -120,6 +131,9 @@ struct LinkObserver {
     QStringList errors;
     QList<zentaro::EpromImage> images; // copies, as each read left the image
     QStringList linesWhenImageCame;
+    int doubtful = 0;           // reads whose image failed its checks
+    bool acceptDoubtful = true; // such reads are then accepted
+    int brokeOff = 0;           // programming runs cut short by the port
 };
 
 } // namespace zentaro::link::testing

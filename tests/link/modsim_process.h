@@ -76,6 +76,9 @@ public:
 
     bool running() const { return process_.state() == QProcess::Running; }
 
+    // The simulator's process id, which its lock file names with --lock-port.
+    qint64 pid() const { return process_.processId(); }
+
 private:
     QProcess process_;
     QString path_;

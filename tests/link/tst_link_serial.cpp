@@ -1,13 +1,17 @@
 // Both exchanges end to end: the real serial port against the module simulator on a
 // pseudo-terminal.
 #include "link/module_link.h"
+#include "link/port_messages.h"
 #include "link/serial_link_port.h"
 #include "link_fakes.h"
 #include "modsim_process.h"
+#include "settings/eprom_image.h"
+#include "settings/settings_record.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <chrono>
 
 using namespace zentaro::link;
@@ -65,7 +69,8 @@ struct Rig {
                                  ++deviceErrors;
                          });
     }
-    SerialLinkPort port;
+    EditionPortMessages messages{zentaro::editionPl().messages};
+    SerialLinkPort port{messages};
     TimerWatch watch;
     EpromImage image = testImage();
     ModuleLink link{port, watch, texts(), image};
@@ -90,6 +95,9 @@ private slots:
     void programThenReadBack();
     void deviceClosesMidExchange_data();
     void deviceClosesMidExchange();
+    void portHeldByAnotherProgram();
+    void readFailingTheImageChecks_data();
+    void readFailingTheImageChecks();
 };
 
 void TestLinkSerial::programming_data() {
@@ -262,7 +270,15 @@ void TestLinkSerial::deviceClosesMidExchange() {
     r.deviceErrors = 0; // a pseudo-terminal refuses the modem lines while the port opens
     QTRY_COMPARE_WITH_TIMEOUT(r.seen.errors.size(), 1, kWait);
 
-    QVERIFY2(r.seen.errors.first().contains(path), qPrintable(r.seen.errors.first()));
+    // Said as what happened, with the system's words after it.
+    const QStringList message = r.seen.errors.first().split(u'\n');
+    QCOMPARE(message.value(0), t(zentaro::editionPl().messages.portLost).arg(path));
+    QVERIFY2(message.value(1).startsWith(t(zentaro::editionPl().messages.systemReason).arg("")),
+             qPrintable(r.seen.errors.first()));
+    // A programming run that broke off says so before the error.
+    QCOMPARE(r.seen.brokeOff, reading ? 0 : 1);
+    if (!reading)
+        QCOMPARE(r.seen.events.last(), QStringLiteral("broke off"));
     QVERIFY(!r.port.isOpen());
     QCOMPARE(r.link.programState(), ProgramState::psIdle);
     QCOMPARE(r.link.readState(), ReadState::rsIdle);
@@ -283,6 +299,77 @@ void TestLinkSerial::deviceClosesMidExchange() {
     ModSim next({"--fill", "pattern"});
     QVERIFY(r.link.startReading(next.path()));
     QTRY_COMPARE_WITH_TIMEOUT(r.seen.images.size(), 1, kWait);
+}
+
+void TestLinkSerial::portHeldByAnotherProgram() {
+    // Another program has the port: its lock file names it. This holds as root, too, whom the
+    // system lets open any device.
+    ModSim holder({"--lock-port"});
+    QVERIFY(!holder.path().isEmpty());
+    Rig r;
+    QVERIFY(!r.link.startProgramming(holder.path()));
+    QCOMPARE(r.seen.errors.size(), 1);
+    const zentaro::MessageTexts& m = zentaro::editionPl().messages;
+    QCOMPARE(r.seen.errors.first().split(u'\n'),
+             (QStringList{QStringLiteral("Unable to open com port (win error code: %1)").arg(EBUSY),
+                          "Port: " + holder.path(), t(m.portInUseBy).arg(holder.pid()),
+                          t(m.portInUseAdvice)}));
+    QCOMPARE(r.seen.brokeOff, 0); // nothing was sent
+    holder.stop();
+    QCOMPARE(holder.count("start"), 0);
+
+    // Once the other program has let go, the port opens.
+    ModSim free;
+    QVERIFY(r.link.startProgramming(free.path()));
+    QTRY_COMPARE_WITH_TIMEOUT(r.seen.completed, 1, kWait);
+}
+
+void TestLinkSerial::readFailingTheImageChecks_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("programmed module") << QStringList{} << true;
+    QTest::newRow("noise before the reply") << QStringList{"--garbage", "3"} << false;
+    QTest::newRow("module never programmed") << QStringList{"--fill", "pattern"} << false;
+}
+
+void TestLinkSerial::readFailingTheImageChecks() {
+    QFETCH(QStringList, options);
+    QFETCH(bool, passes);
+    QTemporaryDir dir;
+    const QString memory = dir.filePath("memory.bin");
+    EpromImage programmed;
+    zentaro::SettingsRecord record;
+    zentaro::LoadFactoryDefaults(record);
+    zentaro::EncodeImage(record, programmed);
+    if (!options.contains("--fill")) {
+        QFile f(memory);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes(programmed, 0, 2048));
+        options << "--memory" << memory;
+    }
+    ModSim sim(options);
+    Rig r;
+    r.seen.acceptDoubtful = false;
+    QVERIFY(r.link.startReading(sim.path()));
+    QTRY_VERIFY_WITH_TIMEOUT(r.seen.images.size() + r.seen.doubtful == 1, kWait);
+    QCOMPARE(r.link.readState(), ReadState::rsIdle);
+    QVERIFY(!r.watch.isEnabled());
+    if (passes) {
+        QCOMPARE(r.seen.doubtful, 0);
+        QCOMPARE(bytes(r.seen.images.first(), 0, 1193), bytes(programmed, 0, 1193));
+        QCOMPARE(r.seen.lines, QStringList{t(texts().readingCompleted)});
+        return;
+    }
+    // Nothing is loaded nor said until the receiver accepts the data.
+    QVERIFY(r.seen.images.isEmpty());
+    QVERIFY(r.seen.lines.isEmpty());
+    QVERIFY(!zentaro::ImageChecksPass(r.image));
+    QTest::qWait(100);
+    QVERIFY(r.seen.images.isEmpty());
+    r.link.acceptReadImage();
+    QCOMPARE(r.seen.images.size(), 1);
+    QVERIFY(r.seen.images.first() == r.image);
+    QCOMPARE(r.seen.lines, QStringList{t(texts().readingCompleted)});
 }
 
 QTEST_GUILESS_MAIN(TestLinkSerial)
