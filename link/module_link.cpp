@@ -109,7 +109,7 @@ bool ModuleLink::programmingPart(const QByteArray& collected) {
             programState_ = ProgramState::psIdle;
             emit lineAppended(text(texts_.programmingCompleted));
             emit busyChanged(false);
-            watch_.disable();
+            stopWatchUnlessWaiting();
             emit programmingCompleted();
             return true;
         }
@@ -137,7 +137,7 @@ void ModuleLink::readingPart(const QByteArray& collected) {
     readState_ = ReadState::rsIdle;
     emit imageRead(image_);
     emit lineAppended(text(texts_.readingCompleted));
-    watch_.disable();
+    stopWatchUnlessWaiting();
 }
 
 void ModuleLink::copyReceivedToImage() {
@@ -174,6 +174,12 @@ bool ModuleLink::sendFrame(int payload) {
     }
     watch_.enable();
     return true;
+}
+
+void ModuleLink::stopWatchUnlessWaiting() {
+    // One watch serves both exchanges; it stops only when neither waits for an answer.
+    if (programState_ == ProgramState::psIdle && readState_ == ReadState::rsIdle)
+        watch_.disable();
 }
 
 void ModuleLink::portFailed(const QString& message) {

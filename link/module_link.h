@@ -82,6 +82,7 @@ private:
     void readingPart(const QByteArray& collected);
     bool send(const char* command);
     bool sendFrame(int payload);
+    void stopWatchUnlessWaiting();
     void portFailed(const QString& message);
     void reset();
 

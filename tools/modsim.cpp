@@ -57,6 +57,7 @@ struct Options {
     int shortRead = -1;
     int hangupAfterFrame = 0;
     bool hangupDuringRead = false;
+    bool ignoreStart = false;
     int leadingByte = 0x33;
     std::vector<std::size_t> stuckAt;
 };
@@ -78,6 +79,7 @@ Replies:
                          so the program asks N times with "*5*1" before "OK*1"
   --leading-byte N       the byte in front of the memory in a read reply (default 51)
   --short-read N         answer "*3*1" with only N memory bytes before "*1"
+  --ignore-start         never answer "*2*1" (other commands are answered)
 
 Timing and blocks:
   --latency MS           wait before each reply
@@ -187,6 +189,8 @@ int parseOptions(int argc, char** argv, Options& o) {
             ok = intOption(o.hangupAfterFrame);
         } else if (arg == "--hangup-during-read") {
             o.hangupDuringRead = true;
+        } else if (arg == "--ignore-start") {
+            o.ignoreStart = true;
         } else if (arg == "--stuck-at") {
             int n = 0;
             ok = intOption(n) && std::size_t(n) < kMemorySize;
@@ -317,7 +321,7 @@ private:
             frames_ = 0;
             position_ = 0;
             queriesLeft_ = o_.finishQueries;
-            return reply("OK*1");
+            return o_.ignoreStart || reply("OK*1");
         case '5':
             event("query");
             if (queriesLeft_ > 1) {

@@ -80,6 +80,7 @@ private slots:
     void userNumbersTooShort();
     void portList();
     void refreshClosesThePort();
+    void programmingStartedDuringARead();
 };
 
 void TestWindowLink::init() {
@@ -271,6 +272,29 @@ void TestWindowLink::userNumbersTooShort() {
     QVERIFY(!busyCursor());
     QTest::qWait(20);
     QVERIFY(services.errors.isEmpty()); // the port was not touched
+}
+
+void TestWindowLink::programmingStartedDuringARead() {
+    // Both buttons stay usable during a read. The module sends its memory late and never
+    // answers the start of programming: the read completes, and programming still ends with
+    // the time-out instead of keeping the window busy for good.
+    const ProgramTexts& texts = editionPl().texts;
+    ModSim sim({"--latency", "300", "--ignore-start"});
+    RecordingServices services;
+    TGlownaF w(editionPl(), services);
+    w.Timer1->setInterval(1500); // the watch shortened for the test
+    w.CBcom->setEditText(sim.path());
+    QTest::mouseClick(w.BBload, Qt::LeftButton);
+    QVERIFY(buttonsEnabled(w));
+    QTest::mouseClick(w.Bprogramuj, Qt::LeftButton);
+    QVERIFY(busyCursor());
+
+    QVERIFY(waitForLine(w, t(texts.moduleSilent)));
+    QVERIFY(lines(w).contains(t(texts.readingCompleted)));
+    QVERIFY(buttonsEnabled(w));
+    QVERIFY(!busyCursor());
+    QVERIFY(!w.Timer1->enabled());
+    QVERIFY(services.errors.isEmpty());
 }
 
 QTEST_MAIN(TestWindowLink)

@@ -54,6 +54,11 @@ struct Rig {
         for (int k = 2; k <= 27; ++k)
             port.deliver("OK*1");
     }
+    // The watch runs exactly while an exchange waits for the module.
+    bool watchMatchesExchanges() const {
+        return watch.isEnabled() == (link.programState() != ProgramState::psIdle ||
+                                     link.readState() == ReadState::rsReading);
+    }
     QList<QByteArray> frames() const {
         QList<QByteArray> f;
         for (const QByteArray& w : port.writes)
@@ -88,6 +93,8 @@ private slots:
     void portFailure_data();
     void portFailure();
     void idlePortFailureIsQuiet();
+    void readEndingLeavesProgrammingWatched();
+    void programmingEndingLeavesReadWatched();
 };
 
 void TestModuleLink::programmingRun() {
@@ -467,6 +474,39 @@ void TestModuleLink::idlePortFailureIsQuiet() {
     // The next exchange opens the port afresh.
     r.startProgramming();
     QCOMPARE(r.port.opens, 2);
+}
+
+void TestModuleLink::readEndingLeavesProgrammingWatched() {
+    // Both buttons stay usable during a read, so programming may start while it waits.
+    Rig r;
+    QVERIFY(r.link.startReading(QStringLiteral("COM3")));
+    r.startProgramming();
+    r.port.deliver("L" + memoryBytes() + "*1"); // the read's reply; the start is not answered
+    QCOMPARE(r.seen.images.size(), 1);
+    QCOMPARE(r.link.programState(), ProgramState::psStarted);
+    QVERIFY(r.watch.isEnabled());
+    QVERIFY(r.watchMatchesExchanges());
+
+    r.watch.runOut();
+    QCOMPARE(r.seen.timeOuts, 1);
+    QCOMPARE(r.seen.busy, (QList<bool>{true, false}));
+    QVERIFY(r.watchMatchesExchanges());
+}
+
+void TestModuleLink::programmingEndingLeavesReadWatched() {
+    Rig r;
+    r.runToLastFrame();
+    QVERIFY(r.link.startReading(QStringLiteral("COM3")));
+    r.port.deliver("OK*1"); // the module takes the image
+    QCOMPARE(r.seen.completed, 1);
+    QCOMPARE(r.link.readState(), ReadState::rsReading);
+    QVERIFY(r.watch.isEnabled());
+    QVERIFY(r.watchMatchesExchanges());
+
+    r.port.deliver("L" + memoryBytes() + "*1");
+    QCOMPARE(r.seen.images.size(), 1);
+    QVERIFY(!r.watch.isEnabled());
+    QCOMPARE(r.seen.timeOuts, 0);
 }
 
 QTEST_GUILESS_MAIN(TestModuleLink)
