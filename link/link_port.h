@@ -33,7 +33,8 @@ signals:
     void received(const QByteArray& block);
 
     // The open device stopped working (unplugged, closed at the far end). The port has been
-    // closed before this is sent, and it is sent once per failure.
+    // closed before this is sent, and it is sent once per failure. It may be sent from inside
+    // write, when the bytes were taken but could not go out.
     void failed(const QString& message);
 };
 

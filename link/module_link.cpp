@@ -154,24 +154,24 @@ void ModuleLink::watchExpired() {
     emit timedOut();
 }
 
-bool ModuleLink::send(const char* command) {
-    if (port_.write(QByteArray(command)))
-        return true;
-    const QString message = port_.errorString();
-    port_.close();
-    portFailed(message);
-    return false;
-}
-
-bool ModuleLink::sendFrame(int payload) {
-    const QByteArray frame = linkFrame(sending_, imagePos_, payload);
-    imagePos_ += payload;
-    if (!port_.write(frame)) {
+bool ModuleLink::send(const QByteArray& unit) {
+    const quint64 exchange = resets_;
+    if (!port_.write(unit)) {
         const QString message = port_.errorString();
         port_.close();
         portFailed(message);
         return false;
     }
+    // A port that fails while pushing the bytes out reports it from inside write; the
+    // exchange has been reset then and must not go on.
+    return resets_ == exchange;
+}
+
+bool ModuleLink::sendFrame(int payload) {
+    const QByteArray frame = linkFrame(sending_, imagePos_, payload);
+    imagePos_ += payload;
+    if (!send(frame))
+        return false;
     watch_.enable();
     return true;
 }
@@ -192,6 +192,7 @@ void ModuleLink::portFailed(const QString& message) {
 }
 
 void ModuleLink::reset() {
+    ++resets_;
     watch_.disable();
     programState_ = ProgramState::psIdle;
     readState_ = ReadState::rsIdle;

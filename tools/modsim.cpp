@@ -429,9 +429,9 @@ private:
     }
 
     void hangup() {
-        event("hangup");
         ::close(master_);
         master_ = -1;
+        event("hangup"); // once the device end is closed, for tests that wait for it
     }
 
     const Options& o_;

@@ -42,6 +42,13 @@ public:
         if (writesBeforeFailure > 0)
             --writesBeforeFailure;
         writes.append(bytes);
+        // As a serial port whose flush fails: the bytes were taken, the device is gone.
+        if (writesBeforeBreakdown == 0) {
+            writesBeforeBreakdown = -1;
+            breakDown(QStringLiteral("device gone while writing"));
+        } else if (writesBeforeBreakdown > 0) {
+            --writesBeforeBreakdown;
+        }
         return true;
     }
     QString errorString() const override { return error_; }
@@ -55,6 +62,9 @@ public:
 
     QString openError;
     int writesBeforeFailure = -1; // -1: writes never fail
+    // The write this many writes from now is taken but the device breaks down inside it, as
+    // when flushing fails; -1: never.
+    int writesBeforeBreakdown = -1;
     QList<QByteArray> writes;
     int opens = 0;
     int closes = 0;

@@ -95,6 +95,8 @@ private slots:
     void idlePortFailureIsQuiet();
     void readEndingLeavesProgrammingWatched();
     void programmingEndingLeavesReadWatched();
+    void failureInsideAWrite_data();
+    void failureInsideAWrite();
 };
 
 void TestModuleLink::programmingRun() {
@@ -507,6 +509,53 @@ void TestModuleLink::programmingEndingLeavesReadWatched() {
     QCOMPARE(r.seen.images.size(), 1);
     QVERIFY(!r.watch.isEnabled());
     QCOMPARE(r.seen.timeOuts, 0);
+}
+
+void TestModuleLink::failureInsideAWrite_data() {
+    QTest::addColumn<bool>("reading");
+    QTest::addColumn<int>("write"); // the write inside which the device breaks down
+    QTest::addColumn<QList<QByteArray>>("replies");
+
+    using Blocks = QList<QByteArray>;
+    const Blocks acks(27, "OK*1");
+    QTest::newRow("the start command") << false << 0 << Blocks{};
+    QTest::newRow("the first frame") << false << 1 << acks;
+    QTest::newRow("a later frame") << false << 5 << acks;
+    QTest::newRow("the last frame") << false << 27 << acks;
+    QTest::newRow("the finishing query") << false << 28 << (acks + Blocks{"WAIT*1", "OK*1"});
+    QTest::newRow("the read command") << true << 0 << Blocks{};
+}
+
+void TestModuleLink::failureInsideAWrite() {
+    QFETCH(bool, reading);
+    QFETCH(int, write);
+    QFETCH(QList<QByteArray>, replies);
+    Rig r;
+    r.port.writesBeforeBreakdown = write;
+    int replacementsAtFailure = -1;
+    QObject::connect(&r.link, &ModuleLink::failed,
+                     [&] { replacementsAtFailure = int(r.seen.replacements.size()); });
+    if (reading)
+        QVERIFY(!r.link.startReading(QStringLiteral("COM3")));
+    else
+        QVERIFY(r.link.startProgramming(QStringLiteral("COM3")) == (write > 0));
+    for (const QByteArray& reply : replies)
+        r.port.deliver(reply); // the port is closed after the failure: nothing more arrives
+
+    QCOMPARE(r.seen.errors, QStringList{QStringLiteral("device gone while writing")});
+    QCOMPARE(r.port.writes.size(), write + 1);
+    QCOMPARE(r.link.programState(), ProgramState::psIdle);
+    QCOMPARE(r.link.readState(), ReadState::rsIdle);
+    QVERIFY(!r.watch.isEnabled());
+    // No progress after the failure, and no second report when the watch would have run out.
+    QCOMPARE(r.seen.replacements.size(), replacementsAtFailure);
+    QCOMPARE(r.seen.timeOuts, 0);
+    QVERIFY(r.seen.busy.isEmpty() || !r.seen.busy.last());
+
+    // The next exchange starts its own watch rather than inheriting one.
+    const int starts = r.watch.starts;
+    r.startProgramming();
+    QCOMPARE(r.watch.starts, starts + 1);
 }
 
 QTEST_GUILESS_MAIN(TestModuleLink)
