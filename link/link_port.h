@@ -20,6 +20,10 @@ public:
     // Drops what is waiting in either direction and closes; nothing happens when closed.
     virtual void close() = 0;
 
+    // Drops whatever the module sent that has not been delivered yet: replies that belong to
+    // an earlier exchange. Nothing happens when closed.
+    virtual void discardInput() = 0;
+
     virtual bool isOpen() const = 0;
     virtual QString name() const = 0;
 

@@ -41,6 +41,13 @@ bool ModuleLink::startProgramming(const QString& portName) {
         emit failed(port_.errorString());
         return false;
     }
+    // Replies still on their way from an earlier exchange (one that timed out, or a run of
+    // the tool that was ended half-way) would be taken for the answers to this one. A read
+    // that still waits keeps what it receives.
+    if (readState_ != ReadState::rsReading) {
+        port_.discardInput();
+        splitter_.clear();
+    }
     imagePos_ = 0;
     programState_ = ProgramState::psStarted;
     if (!send(kStartProgramming))
@@ -58,6 +65,9 @@ bool ModuleLink::startReading(const QString& portName) {
         emit failed(port_.errorString());
         return false;
     }
+    // Closing dropped what the port held, but a device opened anew may still hold replies
+    // sent after an earlier run of the tool ended.
+    port_.discardInput();
     readState_ = ReadState::rsReading;
     if (!send(kReadMemory))
         return false;

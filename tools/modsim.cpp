@@ -10,6 +10,7 @@
 //   read                  "*3*1"
 //   hangup                the device end was closed on purpose
 //   bad BYTES             bytes that make no unit (hex)
+//   replied N             N reply bytes written (only with --tell-replies)
 
 #include <algorithm>
 #include <array>
@@ -58,6 +59,7 @@ struct Options {
     int hangupAfterFrame = 0;
     bool hangupDuringRead = false;
     bool ignoreStart = false;
+    bool tellReplies = false;
     int leadingByte = 0x33;
     std::vector<std::size_t> stuckAt;
 };
@@ -98,6 +100,7 @@ Faults:
   --stuck-at N           memory byte N keeps its value when written (may repeat), so the
                          memory differs from what was sent
 
+  --tell-replies         report each reply once written ("replied N")
   --help                 show this text
 )";
 
@@ -191,6 +194,8 @@ int parseOptions(int argc, char** argv, Options& o) {
             o.hangupDuringRead = true;
         } else if (arg == "--ignore-start") {
             o.ignoreStart = true;
+        } else if (arg == "--tell-replies") {
+            o.tellReplies = true;
         } else if (arg == "--stuck-at") {
             int n = 0;
             ok = intOption(n) && std::size_t(n) < kMemorySize;
@@ -403,6 +408,8 @@ private:
             if (!writeAll(blocks[i]))
                 return false;
         }
+        if (o_.tellReplies)
+            event("replied " + std::to_string(bytes.size()));
         return true;
     }
 

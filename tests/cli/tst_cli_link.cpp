@@ -104,6 +104,8 @@ private slots:
     void portCannotBeOpened_data();
     void portCannotBeOpened();
     void shortUserNumberLeavesThePortAlone();
+    void staleReplyOfAnEndedRun_data();
+    void staleReplyOfAnEndedRun();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -281,6 +283,48 @@ void TestCliLink::shortUserNumberLeavesThePortAlone() {
                             "(userNumber.3)\n"));
     sim.stop();
     QCOMPARE(sim.events().size(), 0);
+}
+
+void TestCliLink::staleReplyOfAnEndedRun_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("program --verify") << "program";
+    QTest::newRow("read") << "read";
+}
+
+void TestCliLink::staleReplyOfAnEndedRun() {
+    QFETCH(QString, command);
+    save(path("a.orvik"), templateSettings());
+    ModSim sim({"--latency", "150", "--tell-replies"});
+
+    // A run ended while the module was about to acknowledge frame 3: that "OK*1" waits in
+    // the port for whoever opens it next.
+    QProcess killed;
+    killed.start(QStringLiteral(ZENTARO_CLI_PATH),
+                 {"program", "--port", sim.path(), path("a.orvik")});
+    QVERIFY(sim.waitFor("frame 3"));
+    killed.kill();
+    QVERIFY(killed.waitForFinished(10000));
+    QDeadlineTimer deadline(20000);
+    while (sim.count("replied") < 4 && !deadline.hasExpired())
+        QTest::qWait(5);
+    QCOMPARE(sim.count("replied"), 4); // the start and frames 1 to 3
+
+    if (command == "program") {
+        const Result r = runTool({"program", "--port", sim.path(), path("a.orvik"), "--verify"});
+        QVERIFY2(r.status == 0, qPrintable(dump(r)));
+        sim.stop();
+        QCOMPARE(sim.count("frame"), 3 + 27);
+        return;
+    }
+    // The memory holds the first three frames of the image.
+    const Result r = runTool({"read", "--port", sim.path(), "-o", path("read.orvik")});
+    QVERIFY2(r.status == 0, qPrintable(dump(r)));
+    EpromImage memory{};
+    const QByteArray sent = imageOf(templateSettings()).left(25 + 2 * 45);
+    std::copy(sent.begin(), sent.end(), memory.data());
+    Settings expected = cli::windowDefaults(editionPl());
+    DecodeImage(memory, expected.record);
+    QVERIFY(load(path("read.orvik")) == expected);
 }
 
 QTEST_GUILESS_MAIN(TestCliLink)

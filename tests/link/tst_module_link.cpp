@@ -97,6 +97,8 @@ private slots:
     void programmingEndingLeavesReadWatched();
     void failureInsideAWrite_data();
     void failureInsideAWrite();
+    void staleRepliesAreDropped_data();
+    void staleRepliesAreDropped();
 };
 
 void TestModuleLink::programmingRun() {
@@ -556,6 +558,52 @@ void TestModuleLink::failureInsideAWrite() {
     const int starts = r.watch.starts;
     r.startProgramming();
     QCOMPARE(r.watch.starts, starts + 1);
+}
+
+void TestModuleLink::staleRepliesAreDropped_data() {
+    QTest::addColumn<bool>("reading");
+    QTest::addColumn<QByteArray>("waiting");   // arrived before the start, not yet delivered
+    QTest::addColumn<QByteArray>("collected"); // left in the splitter by an earlier exchange
+    QTest::newRow("programming, a reply waiting in the port")
+        << false << QByteArray("OK*1") << QByteArray();
+    QTest::newRow("programming, half a reply collected")
+        << false << QByteArray() << QByteArray("OK");
+    QTest::newRow("reading, a reply waiting in the port")
+        << true << QByteArray("OK*1") << QByteArray();
+}
+
+void TestModuleLink::staleRepliesAreDropped() {
+    QFETCH(bool, reading);
+    QFETCH(QByteArray, waiting);
+    QFETCH(QByteArray, collected);
+    Rig r;
+    if (!collected.isEmpty()) {
+        // A run that timed out with an unfinished reply.
+        r.startProgramming();
+        r.port.deliver("OK*1");
+        r.port.deliver(collected);
+        r.watch.runOut();
+        QCOMPARE(r.link.splitter().collected(), collected);
+        r.port.writes.clear();
+    }
+    r.port.queue(waiting);
+    const QByteArray memory = memoryBytes();
+    if (reading) {
+        QVERIFY(r.link.startReading(QStringLiteral("COM3")));
+        r.port.deliverPending();
+        r.port.deliver("L" + memory + "*1");
+        QCOMPARE(r.seen.images.size(), 1);
+        QCOMPARE(bytes(r.seen.images.first(), 0, 1700), memory);
+        return;
+    }
+    r.startProgramming();
+    r.port.deliverPending();
+    r.port.deliver("*1"); // a stray end, or the end of the half reply
+    QCOMPARE(r.frames().size(), 0);
+    QCOMPARE(r.link.programState(), ProgramState::psStarted);
+    r.port.deliver("OK*1"); // the module's answer to this start
+    QCOMPARE(r.frames().size(), 1);
+    QCOMPARE(r.frames().first().mid(2, 25), bytes(r.image, 0, 25));
 }
 
 QTEST_GUILESS_MAIN(TestModuleLink)
