@@ -25,8 +25,7 @@ ModuleLink::ModuleLink(LinkPort& port, ReplyWatch& watch, const ProgramTexts& te
                        EpromImage& image, QObject* parent)
     : QObject(parent), port_(port), watch_(watch), texts_(texts), image_(image),
       splitter_([this](const QByteArray& collected) { handlePacket(collected); }) {
-    connect(&port_, &LinkPort::received, this,
-            [this](const QByteArray& block) { splitter_.feed(block); });
+    connect(&port_, &LinkPort::received, this, &ModuleLink::receive);
     connect(&port_, &LinkPort::failed, this, &ModuleLink::portFailed);
     connect(&watch_, &ReplyWatch::expired, this, &ModuleLink::watchExpired);
 }
@@ -73,6 +72,14 @@ bool ModuleLink::startReading(const QString& portName) {
         return false;
     watch_.enable();
     return true;
+}
+
+void ModuleLink::receive(const QByteArray& block) {
+    // A driver hands over at most a buffer of this size at a time; a port that fell behind
+    // may deliver more at once, and is taken in such pieces so that no call grows with it.
+    for (qsizetype at = 0; at < block.size(); at += PacketSplitter::kMaxCollected)
+        splitter_.feed(
+            block.sliced(at, std::min(PacketSplitter::kMaxCollected, block.size() - at)));
 }
 
 void ModuleLink::handlePacket(const QByteArray& collected) {
@@ -138,11 +145,19 @@ void ModuleLink::readingPart(const QByteArray& collected) {
         return;
     // The whole reply is gathered here and the splitter keeps nothing, so neither a "*1"
     // among the memory bytes nor one split across two blocks decides where the reply ends.
-    for (const char byte : collected)
-        addReceivedByte(std::uint8_t(byte));
+    const qsizetype before = receivedBytes_.size();
+    receivedBytes_.append(collected);
     splitter_.clear();
-    if (receivedBytes_.indexOf(kStopString, kReadEndSearchFrom) < 0)
+    // Only what this block added is searched, from the byte before it on for an end split
+    // across two blocks; a reply that never ends costs no more per block than its size.
+    const qsizetype from = std::max(kReadEndSearchFrom, before - 1);
+    if (receivedBytes_.indexOf(kStopString, from) < 0) {
+        // Past the memory bytes only the last one matters, as the first half of the end.
+        const qsizetype surplus = receivedBytes_.size() - kReadEndSearchFrom - 1;
+        if (surplus > 0)
+            receivedBytes_.remove(kReadEndSearchFrom, surplus);
         return;
+    }
     copyReceivedToImage();
     readState_ = ReadState::rsIdle;
     emit imageRead(image_);

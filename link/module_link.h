@@ -80,6 +80,7 @@ signals:
 private:
     bool programmingPart(const QByteArray& collected);
     void readingPart(const QByteArray& collected);
+    void receive(const QByteArray& block);
     // False when the exchange has been reset, by a failure before or during the write.
     bool send(const QByteArray& unit);
     bool sendFrame(int payload);

@@ -59,6 +59,7 @@ struct Options {
     int hangupAfterFrame = 0;
     bool hangupDuringRead = false;
     bool ignoreStart = false;
+    int floodRead = 0;
     bool tellReplies = false;
     int leadingByte = 0x33;
     std::vector<std::size_t> stuckAt;
@@ -81,6 +82,7 @@ Replies:
                          so the program asks N times with "*5*1" before "OK*1"
   --leading-byte N       the byte in front of the memory in a read reply (default 51)
   --short-read N         answer "*3*1" with only N memory bytes before "*1"
+  --flood-read N         answer "*3*1" with N bytes that never end the reply
   --ignore-start         never answer "*2*1" (other commands are answered)
 
 Timing and blocks:
@@ -194,6 +196,8 @@ int parseOptions(int argc, char** argv, Options& o) {
             o.hangupDuringRead = true;
         } else if (arg == "--ignore-start") {
             o.ignoreStart = true;
+        } else if (arg == "--flood-read") {
+            ok = intOption(o.floodRead);
         } else if (arg == "--tell-replies") {
             o.tellReplies = true;
         } else if (arg == "--stuck-at") {
@@ -337,6 +341,12 @@ private:
             return reply("OK*1");
         default: {
             event("read");
+            if (o_.floodRead > 0) {
+                // Bytes that hold no "*1": the reply never ends.
+                std::string flood(std::size_t(o_.floodRead), 'x');
+                flood[0] = char(o_.leadingByte);
+                return reply(flood);
+            }
             const std::size_t count = o_.shortRead >= 0 ? std::size_t(o_.shortRead) : kReadBytes;
             std::string r(1, char(o_.leadingByte));
             r.append(reinterpret_cast<const char*>(memory_.data()), count);
@@ -420,6 +430,8 @@ private:
             const std::size_t n = std::min(step, bytes.size() - at);
             const ssize_t written = ::write(master_, bytes.data() + at, n);
             if (written < 0) {
+                if (stopRequested)
+                    return false; // a flood nobody reads any more
                 if (errno == EINTR || errno == EAGAIN) {
                     sleepMs(1);
                     continue;

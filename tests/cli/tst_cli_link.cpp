@@ -106,6 +106,7 @@ private slots:
     void shortUserNumberLeavesThePortAlone();
     void staleReplyOfAnEndedRun_data();
     void staleReplyOfAnEndedRun();
+    void endlessReadReply();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -325,6 +326,18 @@ void TestCliLink::staleReplyOfAnEndedRun() {
     Settings expected = cli::windowDefaults(editionPl());
     DecodeImage(memory, expected.record);
     QVERIFY(load(path("read.orvik")) == expected);
+}
+
+void TestCliLink::endlessReadReply() {
+    // A reply that never ends, as fast as the line takes it: the watch ends the read.
+    ModSim sim({"--flood-read", "1000000", "--block-size", "64", "--block-gap", "0"});
+    const Result r =
+        runTool({"read", "--port", sim.path(), "-o", path("b.orvik"), "--watch-ms", "1000"});
+    QCOMPARE(r.status, 4);
+    QCOMPARE(r.out, QString("Brak oprowiedzi z modułu.\n"));
+    QCOMPARE(r.err,
+             QString("zentaro-cli: %1: the module did not answer within 1 s\n").arg(sim.path()));
+    QVERIFY(!QFile::exists(path("b.orvik")));
 }
 
 QTEST_GUILESS_MAIN(TestCliLink)

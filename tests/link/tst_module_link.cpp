@@ -99,6 +99,8 @@ private slots:
     void failureInsideAWrite();
     void staleRepliesAreDropped_data();
     void staleRepliesAreDropped();
+    void endlessReadReply_data();
+    void endlessReadReply();
 };
 
 void TestModuleLink::programmingRun() {
@@ -604,6 +606,37 @@ void TestModuleLink::staleRepliesAreDropped() {
     r.port.deliver("OK*1"); // the module's answer to this start
     QCOMPARE(r.frames().size(), 1);
     QCOMPARE(r.frames().first().mid(2, 25), bytes(r.image, 0, 25));
+}
+
+void TestModuleLink::endlessReadReply_data() {
+    QTest::addColumn<char>("fill");       // what the flood is made of
+    QTest::addColumn<QByteArray>("last"); // the final blocks, holding the end
+    QTest::newRow("ends in a block of its own") << 'x' << QByteArray("*1");
+    QTest::newRow("end split across two blocks") << 'x' << QByteArray("*|1");
+    QTest::newRow("a flood of stars") << '*' << QByteArray("1");
+}
+
+void TestModuleLink::endlessReadReply() {
+    QFETCH(char, fill);
+    QFETCH(QByteArray, last);
+    Rig r;
+    QVERIFY(r.link.startReading(QStringLiteral("COM3")));
+    const QByteArray memory = memoryBytes();
+    const QByteArray start = "L" + memory;
+    for (qsizetype at = 0; at < start.size(); at += 64)
+        r.port.deliver(start.mid(at, 64));
+    const QByteArray flood(64, fill);
+    for (int k = 0; k < 4000; ++k) {
+        r.port.deliver(flood);
+        // What a read keeps stays within the reply's own size.
+        QVERIFY(r.link.receivedBytes().size() <= 1 + 1700 + 1);
+    }
+    QVERIFY(r.seen.images.isEmpty());
+    for (const QByteArray& block : last.split('|'))
+        r.port.deliver(block);
+    QCOMPARE(r.seen.images.size(), 1);
+    QCOMPARE(bytes(r.seen.images.first(), 0, 1700), memory);
+    QVERIFY(!r.watch.isEnabled());
 }
 
 QTEST_GUILESS_MAIN(TestModuleLink)
