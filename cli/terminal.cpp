@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #else
+#include <csignal>
 #include <unistd.h>
 #endif
 
@@ -28,6 +29,8 @@ void prepareConsole() {
     DWORD mode = 0;
     if (GetConsoleMode(out, &mode))
         SetConsoleMode(out, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+#else
+    std::signal(SIGPIPE, SIG_IGN);
 #endif
 }
 

@@ -6,7 +6,8 @@ namespace zentaro::cli {
 // Standard output is a terminal (not a file or a pipe).
 bool stdoutIsTerminal();
 
-// Lets the console show the UTF-8 text the tool writes.
+// Lets the console show the UTF-8 text the tool writes, and lets a write to a closed pipe
+// fail as an error instead of ending the program, so that an exchange under way finishes.
 void prepareConsole();
 
 } // namespace zentaro::cli

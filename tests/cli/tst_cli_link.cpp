@@ -29,11 +29,7 @@ struct Result {
     qint64 ms = 0;
 };
 
-Result runTool(const QStringList& args) {
-    QProcess p;
-    QElapsedTimer clock;
-    clock.start();
-    p.start(QStringLiteral(ZENTARO_CLI_PATH), args);
+Result finished(QProcess& p, const QElapsedTimer& clock) {
     if (!p.waitForFinished(60000))
         p.kill();
     Result r;
@@ -41,6 +37,33 @@ Result runTool(const QStringList& args) {
     r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// `stdoutFile`: where the tool's standard output goes instead of to the test.
+Result runTool(const QStringList& args, const QString& stdoutFile = {}) {
+    QProcess p;
+    if (!stdoutFile.isEmpty())
+        p.setStandardOutputFile(stdoutFile);
+    QElapsedTimer clock;
+    clock.start();
+    p.start(QStringLiteral(ZENTARO_CLI_PATH), args);
+    return finished(p, clock);
+}
+
+// The tool as in "zentaro-cli ... | head -1": its standard output closes after one line.
+// `statusFile` takes its exit status, which the shell does not pass on.
+Result runToolIntoShortPipe(const QStringList& args, const QString& statusFile) {
+    QProcess p;
+    QElapsedTimer clock;
+    clock.start();
+    p.start(QStringLiteral("/bin/sh"),
+            QStringList{"-c", R"sh(status=$1; shift; ("$0" "$@"; echo $? > "$status") | head -1)sh",
+                        QStringLiteral(ZENTARO_CLI_PATH), statusFile} +
+                args);
+    Result r = finished(p, clock);
+    QFile status(statusFile);
+    r.status = status.open(QIODevice::ReadOnly) ? status.readAll().trimmed().toInt() : -1;
     return r;
 }
 
@@ -104,6 +127,10 @@ private slots:
     void portCannotBeOpened_data();
     void portCannotBeOpened();
     void shortUserNumberLeavesThePortAlone();
+    void standardOutputFails_data();
+    void standardOutputFails();
+    void outputGoneDuringProgramming_data();
+    void outputGoneDuringProgramming();
     void staleReplyOfAnEndedRun_data();
     void staleReplyOfAnEndedRun();
     void endlessReadReply();
@@ -284,6 +311,50 @@ void TestCliLink::shortUserNumberLeavesThePortAlone() {
                             "(userNumber.3)\n"));
     sim.stop();
     QCOMPARE(sim.events().size(), 0);
+}
+
+void TestCliLink::standardOutputFails_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("export") << QStringList{"export", "@/a.orvik"};
+    QTest::newRow("show") << QStringList{"show", "@/a.orvik"};
+    QTest::newRow("diff, the files differing") << QStringList{"diff", "@/a.orvik", "@/en.orvik"};
+    QTest::newRow("help") << QStringList{"--help"};
+}
+
+void TestCliLink::standardOutputFails() {
+    QFETCH(QStringList, args);
+    QCOMPARE(runTool({"new", "-o", path("a.orvik")}).status, 0);
+    QCOMPARE(runTool({"new", "-o", path("en.orvik"), "--edition", "en"}).status, 0);
+    for (QString& a : args)
+        a.replace("@", dir_->path());
+    const Result r = runTool(args, QStringLiteral("/dev/full"));
+    QCOMPARE(r.status, 3);
+    QCOMPARE(r.err,
+             QString("zentaro-cli: cannot write to standard output: No space left on device\n"));
+}
+
+void TestCliLink::outputGoneDuringProgramming_data() {
+    QTest::addColumn<bool>("pipe");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("pipe closed after the first line") << true << "Broken pipe";
+    QTest::newRow("disk full") << false << "No space left on device";
+}
+
+void TestCliLink::outputGoneDuringProgramming() {
+    QFETCH(bool, pipe);
+    QFETCH(QString, reason);
+    save(path("a.orvik"), templateSettings());
+    ModSim sim({"--latency", "20", "--memory", path("memory.bin")});
+    const QStringList args{"program", "--port", sim.path(), path("a.orvik")};
+    const Result r = pipe ? runToolIntoShortPipe(args, path("status"))
+                          : runTool(args, QStringLiteral("/dev/full"));
+    // The module is programmed to the end all the same; the lost lines are reported after.
+    QCOMPARE(r.status, 3);
+    QCOMPARE(r.err, QString("zentaro-cli: cannot write to standard output: %1\n").arg(reason));
+    QVERIFY(sim.waitFor("stored"));
+    sim.stop();
+    QCOMPARE(sim.count("frame"), 27);
+    QCOMPARE(fileBytes(path("memory.bin")).left(1195), imageOf(templateSettings()).left(1195));
 }
 
 void TestCliLink::staleReplyOfAnEndedRun_data() {
