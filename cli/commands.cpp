@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include "cli/input_file.h"
 #include "cli/settings_json.h"
 #include "cli/settings_view.h"
 #include "settings/eprom_image.h"
@@ -89,6 +90,12 @@ const OptionDef kVerify{"verify", 0, false, false};
 // Shortens the module's reply watch (milliseconds) so that tests need not wait 6 seconds.
 const OptionDef kWatch{"watch-ms", 0, true, false};
 
+// An export takes a few kilobytes; a document a thousand times larger is none, whatever it
+// holds.
+constexpr qint64 kMaxJsonBytes = qint64{4} << 20;
+constexpr char kJsonTooLarge[] = ", too large for a settings document (4 MiB at most)";
+constexpr char kImageSizes[] = ", a memory image has 2048 (or 1700 as read)";
+
 Settings baseOrDefaults(const Args& args, const Edition& edition) {
     return args.has("base") ? readSettingsFile(args.value("base")) : windowDefaults(edition);
 }
@@ -116,7 +123,7 @@ int commandImport(const Args& args, const Console& console) {
     const Edition& edition = editionOf(args);
     const QString jsonPath = args.positional[0];
     Settings s = baseOrDefaults(args, edition);
-    const QByteArray json = readFileBytes(jsonPath);
+    const QByteArray json = readInputFile(jsonPath, kMaxJsonBytes, kJsonTooLarge);
     std::vector<std::string> warnings;
     try {
         importJson(json, s, edition, warnings);
@@ -139,11 +146,11 @@ int commandImage(const Args& args, const Console&) {
 
 int commandDecode(const Args& args, const Console&) {
     const QString imagePath = args.positional[0];
-    const QByteArray bytes = readFileBytes(imagePath);
+    const QByteArray bytes = readInputFile(imagePath, EpromImage::kSize, kImageSizes);
     // A whole image, or the 1700 bytes a module sends back (the rest is zero then).
     if (bytes.size() != qsizetype(EpromImage::kSize) && bytes.size() != 1700)
-        throw CliError(kExitFile, str(imagePath) + ": " + std::to_string(bytes.size()) +
-                                      " bytes, a memory image has 2048 (or 1700 as read)");
+        throw CliError(kExitFile, str(imagePath) + ": " + std::to_string(bytes.size()) + " bytes" +
+                                      kImageSizes);
     Settings s = baseOrDefaults(args, editionOf(args));
     EpromImage image;
     std::memcpy(image.data(), bytes.constData(), std::size_t(bytes.size()));
@@ -405,18 +412,6 @@ void writeSettingsFile(const QString& path, const Settings& s) {
     } catch (const SettingsFileError& e) {
         throw CliError(kExitFile, str(path) + ": " + e.reason());
     }
-}
-
-QByteArray readFileBytes(const QString& path) {
-    QFile f(path);
-    if (QFileInfo(path).isDir())
-        throw CliError(kExitFile, str(path) + ": is a folder");
-    if (!f.open(QIODevice::ReadOnly))
-        throw CliError(kExitFile, str(path) + ": " + str(f.errorString()));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw CliError(kExitFile, str(path) + ": " + str(f.errorString()));
-    return bytes;
 }
 
 void writeFileBytes(const QString& path, const QByteArray& bytes) {

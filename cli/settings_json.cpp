@@ -357,6 +357,9 @@ void applyMembers(const QJsonObject& o, const char* where, std::optional<Block> 
 
 void importJson(const QByteArray& json, Settings& s, const Edition& edition,
                 std::vector<std::string>& warnings) {
+    // Also what a named pipe without a writer gives.
+    if (json.trimmed().isEmpty())
+        throw InputError("", "empty, not a JSON document");
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)

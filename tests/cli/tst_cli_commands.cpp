@@ -6,6 +6,10 @@
 #include "settings/eprom_image.h"
 #include "settings/settings_file.h"
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -231,6 +235,7 @@ void TestCliCommands::importRefusalWritesNothing_data() {
                                       << "userNotes.3: the character '→'";
     QTest::newRow("not JSON") << QByteArray("{\"callTimer\": 3") << "not valid JSON";
     QTest::newRow("unknown field") << QByteArray(R"({"pin": "1234"})") << "pin: not a field";
+    QTest::newRow("empty document") << QByteArray(" \n") << "empty, not a JSON document";
 }
 
 void TestCliCommands::importRefusalWritesNothing() {
@@ -416,6 +421,25 @@ void TestCliCommands::usageAndFileErrors_data() {
                                            << 3 << "@/no/such/folder/x.orvik: ";
     QTest::newRow("image output folder missing")
         << QStringList{"image", "@/good.orvik", "-o", "@/no/x.bin"} << 3 << "@/no/x.bin: ";
+
+    // Inputs are read up to what they can hold and no further.
+    QTest::newRow("huge image file") << QStringList{"decode", "@/huge.bin", "-o", "@/x.orvik"} << 3
+                                     << "@/huge.bin: 200000000 bytes, a memory image has 2048";
+#ifdef Q_OS_UNIX
+    QTest::newRow("endless device as JSON")
+        << QStringList{"import", "/dev/zero", "-o", "@/x.orvik"} << 3
+        << "/dev/zero: more than 4194304 bytes, too large for a settings document";
+    QTest::newRow("endless device as image")
+        << QStringList{"decode", "/dev/urandom", "-o", "@/x.orvik"} << 3
+        << "/dev/urandom: more than 2048 bytes, a memory image has 2048";
+    // Opening a named pipe would wait for a writer that never comes.
+    QTest::newRow("pipe without a writer as JSON")
+        << QStringList{"import", "@/pipe", "-o", "@/x.orvik"} << 3
+        << "@/pipe: empty, not a JSON document";
+    QTest::newRow("pipe without a writer as image")
+        << QStringList{"decode", "@/pipe", "-o", "@/x.orvik"} << 3
+        << "@/pipe: 0 bytes, a memory image has 2048";
+#endif
 }
 
 void TestCliCommands::usageAndFileErrors() {
@@ -424,6 +448,13 @@ void TestCliCommands::usageAndFileErrors() {
     QFETCH(QString, message);
     writeText(path("text.orvik"), "just some text, not compressed settings\n");
     QCOMPARE(run({"new", "-o", path("good.orvik")}).status, 0);
+    {
+        QFile huge(path("huge.bin")); // sparse: takes no room on the disk
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(200000000));
+    }
+#ifdef Q_OS_UNIX
+    QCOMPARE(::mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
+#endif
     for (QString& a : args)
         a.replace("@", dir_->path());
     message.replace("@", dir_->path());
