@@ -12,6 +12,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <set>
 
 namespace zentaro::cli {
 
@@ -336,22 +338,134 @@ void applyField(const FieldInfo& f, const QJsonValue& v, Settings& s, const Edit
 }
 
 void applyMembers(const QJsonObject& o, const char* where, std::optional<Block> block, Settings& s,
-                  const Edition& edition, std::vector<std::string>& warnings) {
+                  const Edition& edition, std::vector<std::string>& warnings,
+                  std::set<const FieldInfo*>& given) {
     for (auto it = o.begin(); it != o.end(); ++it) {
         const std::string key = it.key().toStdString();
         if (!block && (key == kRecordMember || key == kNotesMember)) {
             if (!it.value().isObject())
                 throw InputError(key, "expected an object of fields");
             applyMembers(it.value().toObject(), key.c_str(),
-                         key == kRecordMember ? Block::Record : Block::Notes, s, edition, warnings);
+                         key == kRecordMember ? Block::Record : Block::Notes, s, edition, warnings,
+                         given);
             continue;
         }
         const FieldInfo* f = findField(key);
         if (!f || (block && f->block != *block))
             throw InputError(key, std::string("not a field of ") + where);
+        // Either place would do, but both at once leave it open which value is meant.
+        if (!given.insert(f).second)
+            throw InputError(key, std::string("given both at the top level and in \"") +
+                                      (f->block == Block::Record ? kRecordMember : kNotesMember) +
+                                      "\"");
         applyField(*f, it.value(), s, edition, warnings);
     }
 }
+
+// Finds a member given twice in one object, which a JSON parser would silently resolve by
+// keeping one of the values. Runs over text the parser has accepted, so it only needs to
+// follow the structure: objects, arrays, strings and the scalars between them.
+class DuplicateFinder {
+public:
+    explicit DuplicateFinder(const QByteArray& json)
+        : p_(json.constData()), end_(json.constData() + json.size()) {}
+
+    // The member's place, e.g. "record.inputSmsText.1.2.text", or nothing.
+    std::optional<std::string> find() {
+        if (end_ - p_ >= 3 && std::string_view(p_, 3) == "\xEF\xBB\xBF")
+            p_ += 3; // a byte order mark
+        value();
+        return duplicate_;
+    }
+
+private:
+    void space() {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r'))
+            ++p_;
+    }
+
+    void value() {
+        space();
+        if (p_ >= end_ || duplicate_)
+            return;
+        if (*p_ == '{')
+            object();
+        else if (*p_ == '[')
+            array();
+        else if (*p_ == '"')
+            string();
+        else
+            while (p_ < end_ && *p_ != ',' && *p_ != '}' && *p_ != ']')
+                ++p_;
+    }
+
+    void object() {
+        ++p_; // {
+        std::set<QString> keys;
+        for (;;) {
+            space();
+            if (p_ >= end_ || *p_ == '}')
+                break;
+            const QString key = string();
+            if (!keys.insert(key).second) {
+                duplicate_ = place(key.toStdString());
+                return;
+            }
+            space();
+            ++p_; // :
+            path_.push_back(key.toStdString());
+            value();
+            path_.pop_back();
+            if (duplicate_)
+                return;
+            space();
+            if (p_ < end_ && *p_ == ',')
+                ++p_;
+        }
+        ++p_; // }
+    }
+
+    void array() {
+        ++p_; // [
+        for (int index = 1;; ++index) {
+            space();
+            if (p_ >= end_ || *p_ == ']')
+                break;
+            path_.push_back(std::to_string(index));
+            value();
+            path_.pop_back();
+            if (duplicate_)
+                return;
+            space();
+            if (p_ < end_ && *p_ == ',')
+                ++p_;
+        }
+        ++p_; // ]
+    }
+
+    // A string's text, its escapes resolved by the parser itself, so that "a\u0062" and "ab"
+    // are the same key.
+    QString string() {
+        const char* begin = p_++;
+        while (p_ < end_ && *p_ != '"')
+            p_ += *p_ == '\\' ? 2 : 1;
+        ++p_;
+        const QByteArray literal(begin, qsizetype(std::min(p_, end_) - begin));
+        return QJsonDocument::fromJson("[" + literal + "]").array().at(0).toString();
+    }
+
+    std::string place(const std::string& key) const {
+        std::string out;
+        for (const std::string& part : path_)
+            out += part + ".";
+        return out + key;
+    }
+
+    const char* p_;
+    const char* end_;
+    std::vector<std::string> path_;
+    std::optional<std::string> duplicate_;
+};
 
 } // namespace
 
@@ -367,7 +481,10 @@ void importJson(const QByteArray& json, Settings& s, const Edition& edition,
                                  error.errorString().toStdString());
     if (!doc.isObject())
         throw InputError("", "expected a JSON object");
-    applyMembers(doc.object(), "the settings", std::nullopt, s, edition, warnings);
+    if (const std::optional<std::string> place = DuplicateFinder(json).find())
+        throw InputError(*place, "the member is given twice");
+    std::set<const FieldInfo*> given;
+    applyMembers(doc.object(), "the settings", std::nullopt, s, edition, warnings, given);
 }
 
 void applyAssignment(std::string_view assignment, Settings& s, const Edition& edition,

@@ -236,6 +236,26 @@ void TestCliCommands::importRefusalWritesNothing_data() {
     QTest::newRow("not JSON") << QByteArray("{\"callTimer\": 3") << "not valid JSON";
     QTest::newRow("unknown field") << QByteArray(R"({"pin": "1234"})") << "pin: not a field";
     QTest::newRow("empty document") << QByteArray(" \n") << "empty, not a JSON document";
+
+    // A member given twice: one of the values would be dropped without a word.
+    QTest::newRow("block given twice")
+        << QByteArray(R"({"record": {"callingTimer": 5}, "record": {"callTimer": 9}})")
+        << "record: the member is given twice";
+    QTest::newRow("field given twice in its block")
+        << QByteArray(R"({"record": {"callTimer": 5, "callTimer": 9}})")
+        << "record.callTimer: the member is given twice";
+    QTest::newRow("field given twice, once escaped")
+        << QByteArray(R"({"callTimer": 5, "call\u0054imer": 9})")
+        << "callTimer: the member is given twice";
+    QTest::newRow("text member given twice")
+        << QByteArray(R"({"userName": [null, {"text": "a", "text": "b"}, null, null]})")
+        << "userName.2.text: the member is given twice";
+    QTest::newRow("field at the top level and in its block")
+        << QByteArray(R"({"callingTimer": 5, "record": {"callingTimer": 9}})")
+        << "callingTimer: given both at the top level and in \"record\"";
+    QTest::newRow("field in its block and at the top level")
+        << QByteArray(R"({"notes": {"userName": ["a", null, null, null]}, "userName": null})")
+        << "userName: given both at the top level and in \"notes\"";
 }
 
 void TestCliCommands::importRefusalWritesNothing() {
