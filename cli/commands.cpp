@@ -14,6 +14,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <new>
 
 namespace zentaro::cli {
 
@@ -69,6 +70,7 @@ struct OptionDef {
     char shortName;
     bool takesValue;
     bool repeatable;
+    const char* names = nullptr; // what the value names, when it cannot be empty
 };
 
 struct CommandDef {
@@ -82,9 +84,9 @@ struct CommandDef {
 };
 
 const OptionDef kEdition{"edition", 0, true, false};
-const OptionDef kOutput{"output", 'o', true, false};
-const OptionDef kBase{"base", 0, true, false};
-const OptionDef kPort{"port", 0, true, false};
+const OptionDef kOutput{"output", 'o', true, false, "a file name"};
+const OptionDef kBase{"base", 0, true, false, "a file name"};
+const OptionDef kPort{"port", 0, true, false, "a port name"};
 const OptionDef kSet{"set", 0, true, true};
 const OptionDef kVerify{"verify", 0, false, false};
 // Shortens the module's reply watch (milliseconds) so that tests need not wait 6 seconds.
@@ -320,6 +322,8 @@ Args parseArgs(const CommandDef& command, const QStringList& list, bool& wantsHe
     for (qsizetype k = 0; k < list.size(); ++k) {
         const QString arg = list[k];
         if (optionsEnded || !arg.startsWith('-') || arg == "-") {
+            if (arg.isEmpty())
+                throw usage("a file name is empty");
             args.positional.push_back(arg);
             continue;
         }
@@ -357,6 +361,9 @@ Args parseArgs(const CommandDef& command, const QStringList& list, bool& wantsHe
                 throw usage(str(arg) + " needs a value");
             inlineValue = list[++k];
         }
+        if (inlineValue->isEmpty() && it->names)
+            throw usage(std::string("--") + it->name + " needs " + it->names +
+                        ", not an empty text");
         values.push_back(*inlineValue);
     }
     const int n = int(args.positional.size());
@@ -430,6 +437,8 @@ void applySets(const Args& args, Settings& s, const Edition& edition, const Cons
     std::vector<std::string> warnings;
     for (const QString& assignment : args.values("set")) {
         try {
+            // Before the text becomes UTF-8, which has no way to carry half a surrogate pair.
+            refuseLoneSurrogates(assignment, str(assignment.section(u'=', 0, 0)));
             applyAssignment(str(assignment), s, edition, warnings);
         } catch (const InputError& e) {
             throw CliError(kExitUsage, "--set " + std::string(e.what()));
@@ -465,6 +474,9 @@ int runCli(const QStringList& argList, const Console& console) {
     } catch (const CliError& e) {
         console.err(std::string(kProgram) + ": " + e.what());
         return e.status();
+    } catch (const std::bad_alloc&) {
+        console.err(std::string(kProgram) + ": not enough memory to finish the command");
+        return kExitFile;
     } catch (const std::exception& e) {
         console.err(std::string(kProgram) + ": " + e.what());
         return kExitFile;

@@ -43,13 +43,20 @@ void printError(const std::string& line) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     zentaro::cli::prepareConsole();
+    std::string badArgument;
+    const std::optional<QStringList> args = zentaro::cli::commandArguments(argc, argv, badArgument);
+    if (!args) {
+        printError("zentaro-cli: the argument \"" + badArgument +
+                   "\" is not UTF-8 text; give texts and file names in UTF-8");
+        return zentaro::cli::kExitUsage;
+    }
     StandardOutput out;
     const zentaro::cli::Console console{
         [&out](const std::string& text) { out.write(text); },
         printError,
         zentaro::cli::stdoutIsTerminal(),
     };
-    int status = zentaro::cli::runCli(app.arguments().mid(1), console);
+    int status = zentaro::cli::runCli(*args, console);
     if (const int error = out.error()) {
         printError(std::string("zentaro-cli: cannot write to standard output: ") +
                    std::strerror(error));

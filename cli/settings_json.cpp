@@ -86,6 +86,22 @@ std::string textJson(std::span<const std::uint8_t> b, int capacity) {
 
 } // namespace
 
+void refuseLoneSurrogates(const QString& text, const std::string& member) {
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const QChar c = text[k];
+        if (c.isHighSurrogate() && k + 1 < text.size() && text[k + 1].isLowSurrogate()) {
+            ++k;
+            continue;
+        }
+        if (c.isSurrogate()) {
+            char code[16];
+            std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(c.unicode()));
+            throw InputError(member, std::string("the text holds ") + code +
+                                         ", half of a UTF-16 surrogate pair and no character");
+        }
+    }
+}
+
 std::string elementJson(const FieldElement& e, const Settings& s) {
     const std::span<const std::uint8_t> b = e.bytes(s);
     switch (e.field->kind) {
@@ -172,6 +188,7 @@ std::string describe(const QJsonValue& v) {
 
 // The Windows-1250 bytes of a text, refusing the first character the code page lacks.
 std::string toCp1250(const QString& text, const std::string& member) {
+    refuseLoneSurrogates(text, member);
     std::string out;
     for (char32_t c : text.toUcs4()) {
         const std::optional<std::uint8_t> b = cp1250FromUnicode(c);

@@ -98,6 +98,7 @@ private slots:
     void show();
     void usageAndFileErrors_data();
     void usageAndFileErrors();
+    void outOfMemoryIsSaidInWords();
     void help();
 
 private:
@@ -256,6 +257,14 @@ void TestCliCommands::importRefusalWritesNothing_data() {
     QTest::newRow("field in its block and at the top level")
         << QByteArray(R"({"notes": {"userName": ["a", null, null, null]}, "userName": null})")
         << "userName: given both at the top level and in \"notes\"";
+
+    // Half a surrogate pair is no character; a whole pair is one, here outside the code page.
+    QTest::newRow("lone surrogate")
+        << QByteArray(R"({"userName": ["ab\ud800", null, null, null]})")
+        << "userName.1: the text holds \\ud800, half of a UTF-16 surrogate pair";
+    QTest::newRow("surrogate pair")
+        << QByteArray(R"({"userName": ["\ud83d\ude00", null, null, null]})")
+        << "userName.1: the character '😀' (U+1F600)";
 }
 
 void TestCliCommands::importRefusalWritesNothing() {
@@ -442,6 +451,21 @@ void TestCliCommands::usageAndFileErrors_data() {
     QTest::newRow("image output folder missing")
         << QStringList{"image", "@/good.orvik", "-o", "@/no/x.bin"} << 3 << "@/no/x.bin: ";
 
+    // Empty names, which the system would answer with its own puzzling reasons.
+    QTest::newRow("empty output name") << QStringList{"new", "-o", ""} << 2
+                                       << "new: --output needs a file name, not an empty text";
+    QTest::newRow("empty base name")
+        << QStringList{"decode", "@/image.bin", "-o", "@/x.orvik", "--base="} << 2
+        << "decode: --base needs a file name";
+    QTest::newRow("empty port name") << QStringList{"program", "--port", "", "@/good.orvik"} << 2
+                                     << "program: --port needs a port name";
+    QTest::newRow("empty input name")
+        << QStringList{"show", ""} << 2 << "show: a file name is empty";
+    QTest::newRow("lone surrogate in --set")
+        << QStringList{"program",      "--port", "@/none",
+                       "@/good.orvik", "--set",  QString("userName.1=ab") + QChar(0xDC00)}
+        << 2 << "--set userName.1: the text holds \\udc00, half of a UTF-16 surrogate pair";
+
     // Inputs are read up to what they can hold and no further.
     QTest::newRow("huge image file") << QStringList{"decode", "@/huge.bin", "-o", "@/x.orvik"} << 3
                                      << "@/huge.bin: 200000000 bytes, a memory image has 2048";
@@ -467,6 +491,7 @@ void TestCliCommands::usageAndFileErrors() {
     QFETCH(int, status);
     QFETCH(QString, message);
     writeText(path("text.orvik"), "just some text, not compressed settings\n");
+    writeText(path("image.bin"), QByteArray(2048, 0));
     QCOMPARE(run({"new", "-o", path("good.orvik")}).status, 0);
     {
         QFile huge(path("huge.bin")); // sparse: takes no room on the disk
@@ -485,6 +510,15 @@ void TestCliCommands::usageAndFileErrors() {
     QVERIFY2(r.err[0].startsWith("zentaro-cli: ") && r.err[0].contains(message),
              qPrintable(r.err[0]));
     QVERIFY(!QFile::exists(path("x.orvik")));
+}
+
+void TestCliCommands::outOfMemoryIsSaidInWords() {
+    QCOMPARE(run({"new", "-o", path("a.orvik")}).status, 0);
+    QStringList err;
+    const Console console{[](const std::string&) { throw std::bad_alloc(); },
+                          [&](const std::string& l) { err << QString::fromStdString(l); }, false};
+    QCOMPARE(runCli({"show", path("a.orvik")}, console), 3);
+    QCOMPARE(err, QStringList{"zentaro-cli: not enough memory to finish the command"});
 }
 
 void TestCliCommands::help() {

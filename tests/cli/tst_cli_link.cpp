@@ -134,6 +134,7 @@ private slots:
     void staleReplyOfAnEndedRun_data();
     void staleReplyOfAnEndedRun();
     void endlessReadReply();
+    void argumentNotUtf8();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -409,6 +410,24 @@ void TestCliLink::endlessReadReply() {
     QCOMPARE(r.err,
              QString("zentaro-cli: %1: the module did not answer within 1 s\n").arg(sim.path()));
     QVERIFY(!QFile::exists(path("b.orvik")));
+}
+
+void TestCliLink::argumentNotUtf8() {
+    // Bytes that are not UTF-8 reach the tool only through a shell.
+    QCOMPARE(runTool({"new", "-o", path("a.orvik")}).status, 0);
+    ModSim sim;
+    QProcess p;
+    QElapsedTimer clock;
+    clock.start();
+    p.start(QStringLiteral("/bin/sh"),
+            {"-c", R"sh(exec "$0" "$@" --set "$(printf 'userName.1=Caf\351')")sh",
+             QStringLiteral(ZENTARO_CLI_PATH), "program", "--port", sim.path(), path("a.orvik")});
+    const Result r = finished(p, clock);
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.err, QString("zentaro-cli: the argument \"userName.1=Caf\\xE9\" is not UTF-8 text; "
+                            "give texts and file names in UTF-8\n"));
+    sim.stop();
+    QCOMPARE(sim.events().size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCliLink)
