@@ -416,13 +416,27 @@ private:
                 ++p_;
     }
 
-    void object() {
-        ++p_; // {
-        std::set<QString> keys;
-        for (;;) {
+    // The members of an object or the elements of an array, up to `close`: each is read by
+    // `element`, given its number from 1 on. Stops at the first duplicate.
+    template <class Element> void elements(char close, Element element) {
+        ++p_; // { or [
+        for (int index = 1;; ++index) {
             space();
-            if (p_ >= end_ || *p_ == '}')
+            if (p_ >= end_ || *p_ == close)
                 break;
+            element(index);
+            if (duplicate_)
+                return;
+            space();
+            if (p_ < end_ && *p_ == ',')
+                ++p_;
+        }
+        ++p_; // } or ]
+    }
+
+    void object() {
+        std::set<QString> keys;
+        elements('}', [&](int) {
             const QString key = string();
             if (!keys.insert(key).second) {
                 duplicate_ = place(key.toStdString());
@@ -430,34 +444,18 @@ private:
             }
             space();
             ++p_; // :
-            path_.push_back(key.toStdString());
-            value();
-            path_.pop_back();
-            if (duplicate_)
-                return;
-            space();
-            if (p_ < end_ && *p_ == ',')
-                ++p_;
-        }
-        ++p_; // }
+            nested(key.toStdString());
+        });
     }
 
     void array() {
-        ++p_; // [
-        for (int index = 1;; ++index) {
-            space();
-            if (p_ >= end_ || *p_ == ']')
-                break;
-            path_.push_back(std::to_string(index));
-            value();
-            path_.pop_back();
-            if (duplicate_)
-                return;
-            space();
-            if (p_ < end_ && *p_ == ',')
-                ++p_;
-        }
-        ++p_; // ]
+        elements(']', [&](int index) { nested(std::to_string(index)); });
+    }
+
+    void nested(const std::string& name) {
+        path_.push_back(name);
+        value();
+        path_.pop_back();
     }
 
     // A string's text, its escapes resolved by the parser itself, so that "a\u0062" and "ab"
