@@ -216,8 +216,9 @@ const std::vector<CommandDef>& commands() {
                      "\"new\" when there is none), so a short document of changes will do;\n"
                      "fields may also be listed at the top level of the document. A value of\n"
                      "the wrong type or one the field cannot hold is refused, naming the\n"
-                     "member, and nothing is written (exit status 3). A value outside the\n"
-                     "window's limits is taken with a warning naming the limit.\n\n"
+                     "member, and nothing is written (exit status 3); so is a member given\n"
+                     "twice. A value outside the window's limits is taken with a warning\n"
+                     "naming the limit.\n\n"
                      "  -o, --output FILE    the settings file to write\n"
                      "  --base FILE          the settings the document changes\n") +
              kEditionHelp + kJsonHelp,
