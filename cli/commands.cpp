@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include "cli/input_file.h"
 #include "cli/settings_json.h"
 #include "cli/settings_view.h"
 #include "settings/eprom_image.h"
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <span>
 
@@ -70,6 +72,7 @@ struct OptionDef {
     char shortName;
     bool takesValue;
     bool repeatable;
+    const char* names = nullptr; // what the value names, when it cannot be empty
 };
 
 struct CommandDef {
@@ -83,14 +86,20 @@ struct CommandDef {
 };
 
 const OptionDef kEdition{"edition", 0, true, false};
-const OptionDef kOutput{"output", 'o', true, false};
-const OptionDef kBase{"base", 0, true, false};
-const OptionDef kPort{"port", 0, true, false};
+const OptionDef kOutput{"output", 'o', true, false, "a file name"};
+const OptionDef kBase{"base", 0, true, false, "a file name"};
+const OptionDef kPort{"port", 0, true, false, "a port name"};
 const OptionDef kSet{"set", 0, true, true};
 const OptionDef kVerify{"verify", 0, false, false};
 // Shortens the module's reply watch (milliseconds) so that tests need not wait 6 seconds.
 const OptionDef kWatch{"watch-ms", 0, true, false};
 const OptionDef kAcceptDamaged{"accept-damaged", 0, false, false};
+
+// An export takes a few kilobytes; a document a thousand times larger is none, whatever it
+// holds.
+constexpr qint64 kMaxJsonBytes = qint64{4} << 20;
+constexpr char kJsonTooLarge[] = ", too large for a settings document (4 MiB at most)";
+constexpr char kImageSizes[] = ", a memory image has 2048 (or 1700 as read)";
 
 Settings baseOrDefaults(const Args& args, const Edition& edition) {
     return args.has("base") ? readSettingsFile(args.value("base")) : windowDefaults(edition);
@@ -119,7 +128,7 @@ int commandImport(const Args& args, const Console& console) {
     const Edition& edition = editionOf(args);
     const QString jsonPath = args.positional[0];
     Settings s = baseOrDefaults(args, edition);
-    const QByteArray json = readFileBytes(jsonPath);
+    const QByteArray json = readInputFile(jsonPath, kMaxJsonBytes, kJsonTooLarge);
     std::vector<std::string> warnings;
     try {
         importJson(json, s, edition, warnings);
@@ -142,11 +151,11 @@ int commandImage(const Args& args, const Console&) {
 
 int commandDecode(const Args& args, const Console&) {
     const QString imagePath = args.positional[0];
-    const QByteArray bytes = readFileBytes(imagePath);
+    const QByteArray bytes = readInputFile(imagePath, EpromImage::kSize, kImageSizes);
     // A whole image, or the 1700 bytes a module sends back (the rest is zero then).
     if (bytes.size() != qsizetype(EpromImage::kSize) && bytes.size() != 1700)
-        throw CliError(kExitFile, str(imagePath) + ": " + std::to_string(bytes.size()) +
-                                      " bytes, a memory image has 2048 (or 1700 as read)");
+        throw CliError(kExitFile, str(imagePath) + ": " + std::to_string(bytes.size()) + " bytes" +
+                                      kImageSizes);
     Settings s = baseOrDefaults(args, editionOf(args));
     EpromImage image;
     std::memcpy(image.data(), bytes.constData(), std::size_t(bytes.size()));
@@ -210,8 +219,9 @@ const std::vector<CommandDef>& commands() {
                      "\"new\" when there is none), so a short document of changes will do;\n"
                      "fields may also be listed at the top level of the document. A value of\n"
                      "the wrong type or one the field cannot hold is refused, naming the\n"
-                     "member, and nothing is written (exit status 3). A value outside the\n"
-                     "window's limits is taken with a warning naming the limit.\n\n"
+                     "member, and nothing is written (exit status 3); so is a member given\n"
+                     "twice. A value outside the window's limits is taken with a warning\n"
+                     "naming the limit.\n\n"
                      "  -o, --output FILE    the settings file to write\n"
                      "  --base FILE          the settings the document changes\n") +
              kEditionHelp + kJsonHelp,
@@ -320,6 +330,8 @@ Args parseArgs(const CommandDef& command, const QStringList& list, bool& wantsHe
     for (qsizetype k = 0; k < list.size(); ++k) {
         const QString arg = list[k];
         if (optionsEnded || !arg.startsWith('-') || arg == "-") {
+            if (arg.isEmpty())
+                throw usage("a file name is empty");
             args.positional.push_back(arg);
             continue;
         }
@@ -357,6 +369,9 @@ Args parseArgs(const CommandDef& command, const QStringList& list, bool& wantsHe
                 throw usage(str(arg) + " needs a value");
             inlineValue = list[++k];
         }
+        if (inlineValue->isEmpty() && it->names)
+            throw usage(std::string("--") + it->name + " needs " + it->names +
+                        ", not an empty text");
         values.push_back(*inlineValue);
     }
     const int n = int(args.positional.size());
@@ -414,18 +429,6 @@ void writeSettingsFile(const QString& path, const Settings& s) {
     }
 }
 
-QByteArray readFileBytes(const QString& path) {
-    QFile f(path);
-    if (QFileInfo(path).isDir())
-        throw CliError(kExitFile, str(path) + ": is a folder");
-    if (!f.open(QIODevice::ReadOnly))
-        throw CliError(kExitFile, str(path) + ": " + str(f.errorString()));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw CliError(kExitFile, str(path) + ": " + str(f.errorString()));
-    return bytes;
-}
-
 // The settings library's save, as for settings files: a full disk or any other failure
 // leaves an existing file as it was, and a device or pipe (-o /dev/stdout) is written to.
 void writeFileBytes(const QString& path, const QByteArray& bytes) {
@@ -446,6 +449,8 @@ void applySets(const Args& args, Settings& s, const Edition& edition, const Cons
     std::vector<std::string> warnings;
     for (const QString& assignment : args.values("set")) {
         try {
+            // Before the text becomes UTF-8, which has no way to carry half a surrogate pair.
+            refuseLoneSurrogates(assignment, str(assignment.section(u'=', 0, 0)));
             applyAssignment(str(assignment), s, edition, warnings);
         } catch (const InputError& e) {
             throw CliError(kExitUsage, "--set " + std::string(e.what()));
@@ -481,6 +486,9 @@ int runCli(const QStringList& argList, const Console& console) {
     } catch (const CliError& e) {
         console.err(std::string(kProgram) + ": " + e.what());
         return e.status();
+    } catch (const std::bad_alloc&) {
+        console.err(std::string(kProgram) + ": not enough memory to finish the command");
+        return kExitFile;
     } catch (const std::exception& e) {
         console.err(std::string(kProgram) + ": " + e.what());
         return kExitFile;

@@ -48,7 +48,6 @@ std::string str(const QString& s);
 
 Settings readSettingsFile(const QString& path);
 void writeSettingsFile(const QString& path, const Settings& s);
-QByteArray readFileBytes(const QString& path);
 // Writes the whole content to a temporary file beside `path` and then puts it in place, so
 // an existing file is replaced only by a complete one.
 void writeFileBytes(const QString& path, const QByteArray& bytes);

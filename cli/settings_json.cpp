@@ -12,6 +12,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <set>
 
 namespace zentaro::cli {
 
@@ -83,6 +85,22 @@ std::string textJson(std::span<const std::uint8_t> b, int capacity) {
 }
 
 } // namespace
+
+void refuseLoneSurrogates(const QString& text, const std::string& member) {
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const QChar c = text[k];
+        if (c.isHighSurrogate() && k + 1 < text.size() && text[k + 1].isLowSurrogate()) {
+            ++k;
+            continue;
+        }
+        if (c.isSurrogate()) {
+            char code[16];
+            std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(c.unicode()));
+            throw InputError(member, std::string("the text holds ") + code +
+                                         ", half of a UTF-16 surrogate pair and no character");
+        }
+    }
+}
 
 std::string elementJson(const FieldElement& e, const Settings& s) {
     const std::span<const std::uint8_t> b = e.bytes(s);
@@ -170,6 +188,7 @@ std::string describe(const QJsonValue& v) {
 
 // The Windows-1250 bytes of a text, refusing the first character the code page lacks.
 std::string toCp1250(const QString& text, const std::string& member) {
+    refuseLoneSurrogates(text, member);
     std::string out;
     for (char32_t c : text.toUcs4()) {
         const std::optional<std::uint8_t> b = cp1250FromUnicode(c);
@@ -336,27 +355,140 @@ void applyField(const FieldInfo& f, const QJsonValue& v, Settings& s, const Edit
 }
 
 void applyMembers(const QJsonObject& o, const char* where, std::optional<Block> block, Settings& s,
-                  const Edition& edition, std::vector<std::string>& warnings) {
+                  const Edition& edition, std::vector<std::string>& warnings,
+                  std::set<const FieldInfo*>& given) {
     for (auto it = o.begin(); it != o.end(); ++it) {
         const std::string key = it.key().toStdString();
         if (!block && (key == kRecordMember || key == kNotesMember)) {
             if (!it.value().isObject())
                 throw InputError(key, "expected an object of fields");
             applyMembers(it.value().toObject(), key.c_str(),
-                         key == kRecordMember ? Block::Record : Block::Notes, s, edition, warnings);
+                         key == kRecordMember ? Block::Record : Block::Notes, s, edition, warnings,
+                         given);
             continue;
         }
         const FieldInfo* f = findField(key);
         if (!f || (block && f->block != *block))
             throw InputError(key, std::string("not a field of ") + where);
+        // Either place would do, but both at once leave it open which value is meant.
+        if (!given.insert(f).second)
+            throw InputError(key, std::string("given both at the top level and in \"") +
+                                      (f->block == Block::Record ? kRecordMember : kNotesMember) +
+                                      "\"");
         applyField(*f, it.value(), s, edition, warnings);
     }
 }
+
+// Finds a member given twice in one object, which a JSON parser would silently resolve by
+// keeping one of the values. Runs over text the parser has accepted, so it only needs to
+// follow the structure: objects, arrays, strings and the scalars between them.
+class DuplicateFinder {
+public:
+    explicit DuplicateFinder(const QByteArray& json)
+        : p_(json.constData()), end_(json.constData() + json.size()) {}
+
+    // The member's place, e.g. "record.inputSmsText.1.2.text", or nothing.
+    std::optional<std::string> find() {
+        if (end_ - p_ >= 3 && std::string_view(p_, 3) == "\xEF\xBB\xBF")
+            p_ += 3; // a byte order mark
+        value();
+        return duplicate_;
+    }
+
+private:
+    void space() {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r'))
+            ++p_;
+    }
+
+    void value() {
+        space();
+        if (p_ >= end_ || duplicate_)
+            return;
+        if (*p_ == '{')
+            object();
+        else if (*p_ == '[')
+            array();
+        else if (*p_ == '"')
+            string();
+        else
+            while (p_ < end_ && *p_ != ',' && *p_ != '}' && *p_ != ']')
+                ++p_;
+    }
+
+    // The members of an object or the elements of an array, up to `close`: each is read by
+    // `element`, given its number from 1 on. Stops at the first duplicate.
+    template <class Element> void elements(char close, Element element) {
+        ++p_; // { or [
+        for (int index = 1;; ++index) {
+            space();
+            if (p_ >= end_ || *p_ == close)
+                break;
+            element(index);
+            if (duplicate_)
+                return;
+            space();
+            if (p_ < end_ && *p_ == ',')
+                ++p_;
+        }
+        ++p_; // } or ]
+    }
+
+    void object() {
+        std::set<QString> keys;
+        elements('}', [&](int) {
+            const QString key = string();
+            if (!keys.insert(key).second) {
+                duplicate_ = place(key.toStdString());
+                return;
+            }
+            space();
+            ++p_; // :
+            nested(key.toStdString());
+        });
+    }
+
+    void array() {
+        elements(']', [&](int index) { nested(std::to_string(index)); });
+    }
+
+    void nested(const std::string& name) {
+        path_.push_back(name);
+        value();
+        path_.pop_back();
+    }
+
+    // A string's text, its escapes resolved by the parser itself, so that "a\u0062" and "ab"
+    // are the same key.
+    QString string() {
+        const char* begin = p_++;
+        while (p_ < end_ && *p_ != '"')
+            p_ += *p_ == '\\' ? 2 : 1;
+        ++p_;
+        const QByteArray literal(begin, qsizetype(std::min(p_, end_) - begin));
+        return QJsonDocument::fromJson("[" + literal + "]").array().at(0).toString();
+    }
+
+    std::string place(const std::string& key) const {
+        std::string out;
+        for (const std::string& part : path_)
+            out += part + ".";
+        return out + key;
+    }
+
+    const char* p_;
+    const char* end_;
+    std::vector<std::string> path_;
+    std::optional<std::string> duplicate_;
+};
 
 } // namespace
 
 void importJson(const QByteArray& json, Settings& s, const Edition& edition,
                 std::vector<std::string>& warnings) {
+    // Also what a named pipe without a writer gives.
+    if (json.trimmed().isEmpty())
+        throw InputError("", "empty, not a JSON document");
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
@@ -364,7 +496,10 @@ void importJson(const QByteArray& json, Settings& s, const Edition& edition,
                                  error.errorString().toStdString());
     if (!doc.isObject())
         throw InputError("", "expected a JSON object");
-    applyMembers(doc.object(), "the settings", std::nullopt, s, edition, warnings);
+    if (const std::optional<std::string> place = DuplicateFinder(json).find())
+        throw InputError(*place, "the member is given twice");
+    std::set<const FieldInfo*> given;
+    applyMembers(doc.object(), "the settings", std::nullopt, s, edition, warnings, given);
 }
 
 void applyAssignment(std::string_view assignment, Settings& s, const Edition& edition,

@@ -20,6 +20,7 @@
 #include "cli/record_fields.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <stdexcept>
 #include <string>
@@ -55,6 +56,11 @@ void importJson(const QByteArray& json, Settings& s, const Edition& edition,
 // checks as importJson. A number may be written in decimal or as 0x.. in hexadecimal.
 void applyAssignment(std::string_view assignment, Settings& s, const Edition& edition,
                      std::vector<std::string>& warnings);
+
+// Throws InputError naming `member` when `text` holds half of a UTF-16 surrogate pair ("\ud800"
+// in JSON, or a broken argument on Windows): no character, though converting it to UTF-8 or to
+// UCS-4 would pass it on as U+FFFD, the replacement character.
+void refuseLoneSurrogates(const QString& text, const std::string& member);
 
 // The value of one element as it stands in the JSON document (compact).
 std::string elementJson(const FieldElement& e, const Settings& s);

@@ -20,6 +20,10 @@ public:
     // Drops what is waiting in either direction and closes; nothing happens when closed.
     virtual void close() = 0;
 
+    // Drops whatever the module sent that has not been delivered yet: replies that belong to
+    // an earlier exchange. Nothing happens when closed.
+    virtual void discardInput() = 0;
+
     virtual bool isOpen() const = 0;
     virtual QString name() const = 0;
 
@@ -33,7 +37,8 @@ signals:
     void received(const QByteArray& block);
 
     // The open device stopped working (unplugged, closed at the far end). The port has been
-    // closed before this is sent, and it is sent once per failure.
+    // closed before this is sent, and it is sent once per failure. It may be sent from inside
+    // write, when the bytes were taken but could not go out.
     void failed(const QString& message);
 };
 

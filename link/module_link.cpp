@@ -25,8 +25,7 @@ ModuleLink::ModuleLink(LinkPort& port, ReplyWatch& watch, const ProgramTexts& te
                        EpromImage& image, QObject* parent)
     : QObject(parent), port_(port), watch_(watch), texts_(texts), image_(image),
       splitter_([this](const QByteArray& collected) { handlePacket(collected); }) {
-    connect(&port_, &LinkPort::received, this,
-            [this](const QByteArray& block) { splitter_.feed(block); });
+    connect(&port_, &LinkPort::received, this, &ModuleLink::receive);
     connect(&port_, &LinkPort::failed, this, &ModuleLink::portFailed);
     connect(&watch_, &ReplyWatch::expired, this, &ModuleLink::watchExpired);
 }
@@ -40,6 +39,13 @@ bool ModuleLink::startProgramming(const QString& portName) {
         emit busyChanged(false);
         emit failed(port_.errorString());
         return false;
+    }
+    // Replies still on their way from an earlier exchange (one that timed out, or a run of
+    // the tool that was ended half-way) would be taken for the answers to this one. A read
+    // that still waits keeps what it receives.
+    if (readState_ != ReadState::rsReading) {
+        port_.discardInput();
+        splitter_.clear();
     }
     imagePos_ = 0;
     programState_ = ProgramState::psStarted;
@@ -58,11 +64,22 @@ bool ModuleLink::startReading(const QString& portName) {
         emit failed(port_.errorString());
         return false;
     }
+    // Closing dropped what the port held, but a device opened anew may still hold replies
+    // sent after an earlier run of the tool ended.
+    port_.discardInput();
     readState_ = ReadState::rsReading;
     if (!send(kReadMemory))
         return false;
     watch_.enable();
     return true;
+}
+
+void ModuleLink::receive(const QByteArray& block) {
+    // A driver hands over at most a buffer of this size at a time; a port that fell behind
+    // may deliver more at once, and is taken in such pieces so that no call grows with it.
+    for (qsizetype at = 0; at < block.size(); at += PacketSplitter::kMaxCollected)
+        splitter_.feed(
+            block.sliced(at, std::min(PacketSplitter::kMaxCollected, block.size() - at)));
 }
 
 void ModuleLink::handlePacket(const QByteArray& collected) {
@@ -109,7 +126,7 @@ bool ModuleLink::programmingPart(const QByteArray& collected) {
             programState_ = ProgramState::psIdle;
             emit lineAppended(text(texts_.programmingCompleted));
             emit busyChanged(false);
-            watch_.disable();
+            stopWatchUnlessWaiting();
             emit programmingCompleted();
             return true;
         }
@@ -128,21 +145,29 @@ void ModuleLink::readingPart(const QByteArray& collected) {
         return;
     // The whole reply is gathered here and the splitter keeps nothing, so neither a "*1"
     // among the memory bytes nor one split across two blocks decides where the reply ends.
-    for (const char byte : collected)
-        addReceivedByte(std::uint8_t(byte));
+    const qsizetype before = receivedBytes_.size();
+    receivedBytes_.append(collected);
     splitter_.clear();
-    if (receivedBytes_.indexOf(kStopString, kReadEndSearchFrom) < 0)
+    // Only what this block added is searched, from the byte before it on for an end split
+    // across two blocks; a reply that never ends costs no more per block than its size.
+    const qsizetype from = std::max(kReadEndSearchFrom, before - 1);
+    if (receivedBytes_.indexOf(kStopString, from) < 0) {
+        // Past the memory bytes only the last one matters, as the first half of the end.
+        const qsizetype surplus = receivedBytes_.size() - kReadEndSearchFrom - 1;
+        if (surplus > 0)
+            receivedBytes_.remove(kReadEndSearchFrom, surplus);
         return;
+    }
     copyReceivedToImage();
     readState_ = ReadState::rsIdle;
     if (!ImageChecksPass(image_)) {
-        watch_.disable();
+        stopWatchUnlessWaiting();
         emit imageReadDoubtful(image_);
         return;
     }
     emit imageRead(image_);
     emit lineAppended(text(texts_.readingCompleted));
-    watch_.disable();
+    stopWatchUnlessWaiting();
 }
 
 void ModuleLink::acceptReadImage() {
@@ -164,26 +189,32 @@ void ModuleLink::watchExpired() {
     emit timedOut();
 }
 
-bool ModuleLink::send(const char* command) {
-    if (port_.write(QByteArray(command)))
-        return true;
-    const QString message = port_.errorString();
-    port_.close();
-    portFailed(message);
-    return false;
-}
-
-bool ModuleLink::sendFrame(int payload) {
-    const QByteArray frame = linkFrame(sending_, imagePos_, payload);
-    imagePos_ += payload;
-    if (!port_.write(frame)) {
+bool ModuleLink::send(const QByteArray& unit) {
+    const quint64 exchange = resets_;
+    if (!port_.write(unit)) {
         const QString message = port_.errorString();
         port_.close();
         portFailed(message);
         return false;
     }
+    // A port that fails while pushing the bytes out reports it from inside write; the
+    // exchange has been reset then and must not go on.
+    return resets_ == exchange;
+}
+
+bool ModuleLink::sendFrame(int payload) {
+    const QByteArray frame = linkFrame(sending_, imagePos_, payload);
+    imagePos_ += payload;
+    if (!send(frame))
+        return false;
     watch_.enable();
     return true;
+}
+
+void ModuleLink::stopWatchUnlessWaiting() {
+    // One watch serves both exchanges; it stops only when neither waits for an answer.
+    if (programState_ == ProgramState::psIdle && readState_ == ReadState::rsIdle)
+        watch_.disable();
 }
 
 void ModuleLink::portFailed(const QString& message) {
@@ -199,6 +230,7 @@ void ModuleLink::portFailed(const QString& message) {
 }
 
 void ModuleLink::reset() {
+    ++resets_;
     watch_.disable();
     programState_ = ProgramState::psIdle;
     readState_ = ReadState::rsIdle;

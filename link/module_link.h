@@ -91,8 +91,11 @@ signals:
 private:
     bool programmingPart(const QByteArray& collected);
     void readingPart(const QByteArray& collected);
-    bool send(const char* command);
+    void receive(const QByteArray& block);
+    // False when the exchange has been reset, by a failure before or during the write.
+    bool send(const QByteArray& unit);
     bool sendFrame(int payload);
+    void stopWatchUnlessWaiting();
     void portFailed(const QString& message);
     void reset();
 
@@ -109,6 +112,7 @@ private:
     int frameCount_ = 0;
     QString progressBar_;
     QByteArray receivedBytes_;
+    quint64 resets_ = 0; // counts resets, so that a send can tell one happened inside it
 };
 
 } // namespace zentaro::link

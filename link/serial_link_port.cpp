@@ -56,6 +56,12 @@ void SerialLinkPort::close() {
     quiet_ = false;
 }
 
+void SerialLinkPort::discardInput() {
+    // Both the driver's buffer and what the port object has read ahead.
+    if (port_.isOpen())
+        port_.clear(QSerialPort::Input);
+}
+
 bool SerialLinkPort::write(const QByteArray& bytes) {
     if (!port_.isOpen()) {
         error_ = messages_.notOpen(name_);

@@ -18,6 +18,7 @@ public:
 
     bool open(const QString& name) override;
     void close() override;
+    void discardInput() override;
     bool isOpen() const override { return port_.isOpen(); }
     QString name() const override { return name_; }
     bool write(const QByteArray& bytes) override;

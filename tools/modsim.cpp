@@ -10,6 +10,7 @@
 //   read                  "*3*1"
 //   hangup                the device end was closed on purpose
 //   bad BYTES             bytes that make no unit (hex)
+//   replied N             N reply bytes written (only with --tell-replies)
 //
 // With --lock-port it also holds the device's lock file, as a program that has the port open
 // does, until it ends.
@@ -60,6 +61,9 @@ struct Options {
     int shortRead = -1;
     int hangupAfterFrame = 0;
     bool hangupDuringRead = false;
+    bool ignoreStart = false;
+    int floodRead = 0;
+    bool tellReplies = false;
     int leadingByte = 0x33;
     std::vector<std::size_t> stuckAt;
     bool lockPort = false;
@@ -82,6 +86,8 @@ Replies:
                          so the program asks N times with "*5*1" before "OK*1"
   --leading-byte N       the byte in front of the memory in a read reply (default 51)
   --short-read N         answer "*3*1" with only N memory bytes before "*1"
+  --flood-read N         answer "*3*1" with N bytes that never end the reply
+  --ignore-start         never answer "*2*1" (other commands are answered)
 
 Timing and blocks:
   --latency MS           wait before each reply
@@ -102,6 +108,7 @@ Faults:
   --lock-port            hold the device's lock file (LCK..NAME in the system's lock
                          folder) as another program using the port would
 
+  --tell-replies         report each reply once written ("replied N")
   --help                 show this text
 )";
 
@@ -195,6 +202,12 @@ int parseOptions(int argc, char** argv, Options& o) {
             o.hangupDuringRead = true;
         } else if (arg == "--lock-port") {
             o.lockPort = true;
+        } else if (arg == "--ignore-start") {
+            o.ignoreStart = true;
+        } else if (arg == "--flood-read") {
+            ok = intOption(o.floodRead);
+        } else if (arg == "--tell-replies") {
+            o.tellReplies = true;
         } else if (arg == "--stuck-at") {
             int n = 0;
             ok = intOption(n) && std::size_t(n) < kMemorySize;
@@ -325,7 +338,7 @@ private:
             frames_ = 0;
             position_ = 0;
             queriesLeft_ = o_.finishQueries;
-            return reply("OK*1");
+            return o_.ignoreStart || reply("OK*1");
         case '5':
             event("query");
             if (queriesLeft_ > 1) {
@@ -336,6 +349,12 @@ private:
             return reply("OK*1");
         default: {
             event("read");
+            if (o_.floodRead > 0) {
+                // Bytes that hold no "*1": the reply never ends.
+                std::string flood(std::size_t(o_.floodRead), 'x');
+                flood[0] = char(o_.leadingByte);
+                return reply(flood);
+            }
             const std::size_t count = o_.shortRead >= 0 ? std::size_t(o_.shortRead) : kReadBytes;
             std::string r(1, char(o_.leadingByte));
             r.append(reinterpret_cast<const char*>(memory_.data()), count);
@@ -407,6 +426,8 @@ private:
             if (!writeAll(blocks[i]))
                 return false;
         }
+        if (o_.tellReplies)
+            event("replied " + std::to_string(bytes.size()));
         return true;
     }
 
@@ -417,6 +438,8 @@ private:
             const std::size_t n = std::min(step, bytes.size() - at);
             const ssize_t written = ::write(master_, bytes.data() + at, n);
             if (written < 0) {
+                if (stopRequested)
+                    return false; // a flood nobody reads any more
                 if (errno == EINTR || errno == EAGAIN) {
                     sleepMs(1);
                     continue;
@@ -433,9 +456,9 @@ private:
     }
 
     void hangup() {
-        event("hangup");
         ::close(master_);
         master_ = -1;
+        event("hangup"); // once the device end is closed, for tests that wait for it
     }
 
     const Options& o_;

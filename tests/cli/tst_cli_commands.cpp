@@ -6,6 +6,10 @@
 #include "settings/eprom_image.h"
 #include "settings/settings_file.h"
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -94,6 +98,7 @@ private slots:
     void show();
     void usageAndFileErrors_data();
     void usageAndFileErrors();
+    void outOfMemoryIsSaidInWords();
     void help();
 
 private:
@@ -231,6 +236,35 @@ void TestCliCommands::importRefusalWritesNothing_data() {
                                       << "userNotes.3: the character '→'";
     QTest::newRow("not JSON") << QByteArray("{\"callTimer\": 3") << "not valid JSON";
     QTest::newRow("unknown field") << QByteArray(R"({"pin": "1234"})") << "pin: not a field";
+    QTest::newRow("empty document") << QByteArray(" \n") << "empty, not a JSON document";
+
+    // A member given twice: one of the values would be dropped without a word.
+    QTest::newRow("block given twice")
+        << QByteArray(R"({"record": {"callingTimer": 5}, "record": {"callTimer": 9}})")
+        << "record: the member is given twice";
+    QTest::newRow("field given twice in its block")
+        << QByteArray(R"({"record": {"callTimer": 5, "callTimer": 9}})")
+        << "record.callTimer: the member is given twice";
+    QTest::newRow("field given twice, once escaped")
+        << QByteArray(R"({"callTimer": 5, "call\u0054imer": 9})")
+        << "callTimer: the member is given twice";
+    QTest::newRow("text member given twice")
+        << QByteArray(R"({"userName": [null, {"text": "a", "text": "b"}, null, null]})")
+        << "userName.2.text: the member is given twice";
+    QTest::newRow("field at the top level and in its block")
+        << QByteArray(R"({"callingTimer": 5, "record": {"callingTimer": 9}})")
+        << "callingTimer: given both at the top level and in \"record\"";
+    QTest::newRow("field in its block and at the top level")
+        << QByteArray(R"({"notes": {"userName": ["a", null, null, null]}, "userName": null})")
+        << "userName: given both at the top level and in \"notes\"";
+
+    // Half a surrogate pair is no character; a whole pair is one, here outside the code page.
+    QTest::newRow("lone surrogate")
+        << QByteArray(R"({"userName": ["ab\ud800", null, null, null]})")
+        << "userName.1: the text holds \\ud800, half of a UTF-16 surrogate pair";
+    QTest::newRow("surrogate pair")
+        << QByteArray(R"({"userName": ["\ud83d\ude00", null, null, null]})")
+        << "userName.1: the character '😀' (U+1F600)";
 }
 
 void TestCliCommands::importRefusalWritesNothing() {
@@ -416,6 +450,40 @@ void TestCliCommands::usageAndFileErrors_data() {
                                            << 3 << "@/no/such/folder/x.orvik: ";
     QTest::newRow("image output folder missing")
         << QStringList{"image", "@/good.orvik", "-o", "@/no/x.bin"} << 3 << "@/no/x.bin: ";
+
+    // Empty names, which the system would answer with its own puzzling reasons.
+    QTest::newRow("empty output name") << QStringList{"new", "-o", ""} << 2
+                                       << "new: --output needs a file name, not an empty text";
+    QTest::newRow("empty base name")
+        << QStringList{"decode", "@/image.bin", "-o", "@/x.orvik", "--base="} << 2
+        << "decode: --base needs a file name";
+    QTest::newRow("empty port name") << QStringList{"program", "--port", "", "@/good.orvik"} << 2
+                                     << "program: --port needs a port name";
+    QTest::newRow("empty input name")
+        << QStringList{"show", ""} << 2 << "show: a file name is empty";
+    QTest::newRow("lone surrogate in --set")
+        << QStringList{"program",      "--port", "@/none",
+                       "@/good.orvik", "--set",  QString("userName.1=ab") + QChar(0xDC00)}
+        << 2 << "--set userName.1: the text holds \\udc00, half of a UTF-16 surrogate pair";
+
+    // Inputs are read up to what they can hold and no further.
+    QTest::newRow("huge image file") << QStringList{"decode", "@/huge.bin", "-o", "@/x.orvik"} << 3
+                                     << "@/huge.bin: 200000000 bytes, a memory image has 2048";
+#ifdef Q_OS_UNIX
+    QTest::newRow("endless device as JSON")
+        << QStringList{"import", "/dev/zero", "-o", "@/x.orvik"} << 3
+        << "/dev/zero: more than 4194304 bytes, too large for a settings document";
+    QTest::newRow("endless device as image")
+        << QStringList{"decode", "/dev/urandom", "-o", "@/x.orvik"} << 3
+        << "/dev/urandom: more than 2048 bytes, a memory image has 2048";
+    // Opening a named pipe would wait for a writer that never comes.
+    QTest::newRow("pipe without a writer as JSON")
+        << QStringList{"import", "@/pipe", "-o", "@/x.orvik"} << 3
+        << "@/pipe: empty, not a JSON document";
+    QTest::newRow("pipe without a writer as image")
+        << QStringList{"decode", "@/pipe", "-o", "@/x.orvik"} << 3
+        << "@/pipe: 0 bytes, a memory image has 2048";
+#endif
 }
 
 void TestCliCommands::usageAndFileErrors() {
@@ -423,7 +491,15 @@ void TestCliCommands::usageAndFileErrors() {
     QFETCH(int, status);
     QFETCH(QString, message);
     writeText(path("text.orvik"), "just some text, not compressed settings\n");
+    writeText(path("image.bin"), QByteArray(2048, 0));
     QCOMPARE(run({"new", "-o", path("good.orvik")}).status, 0);
+    {
+        QFile huge(path("huge.bin")); // sparse: takes no room on the disk
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(200000000));
+    }
+#ifdef Q_OS_UNIX
+    QCOMPARE(::mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
+#endif
     for (QString& a : args)
         a.replace("@", dir_->path());
     message.replace("@", dir_->path());
@@ -434,6 +510,15 @@ void TestCliCommands::usageAndFileErrors() {
     QVERIFY2(r.err[0].startsWith("zentaro-cli: ") && r.err[0].contains(message),
              qPrintable(r.err[0]));
     QVERIFY(!QFile::exists(path("x.orvik")));
+}
+
+void TestCliCommands::outOfMemoryIsSaidInWords() {
+    QCOMPARE(run({"new", "-o", path("a.orvik")}).status, 0);
+    QStringList err;
+    const Console console{[](const std::string&) { throw std::bad_alloc(); },
+                          [&](const std::string& l) { err << QString::fromStdString(l); }, false};
+    QCOMPARE(runCli({"show", path("a.orvik")}, console), 3);
+    QCOMPARE(err, QStringList{"zentaro-cli: not enough memory to finish the command"});
 }
 
 void TestCliCommands::help() {

@@ -30,11 +30,7 @@ struct Result {
     qint64 ms = 0;
 };
 
-Result runTool(const QStringList& args) {
-    QProcess p;
-    QElapsedTimer clock;
-    clock.start();
-    p.start(QStringLiteral(ZENTARO_CLI_PATH), args);
+Result finished(QProcess& p, const QElapsedTimer& clock) {
     if (!p.waitForFinished(60000))
         p.kill();
     Result r;
@@ -42,6 +38,33 @@ Result runTool(const QStringList& args) {
     r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// `stdoutFile`: where the tool's standard output goes instead of to the test.
+Result runTool(const QStringList& args, const QString& stdoutFile = {}) {
+    QProcess p;
+    if (!stdoutFile.isEmpty())
+        p.setStandardOutputFile(stdoutFile);
+    QElapsedTimer clock;
+    clock.start();
+    p.start(QStringLiteral(ZENTARO_CLI_PATH), args);
+    return finished(p, clock);
+}
+
+// The tool as in "zentaro-cli ... | head -1": its standard output closes after one line.
+// `statusFile` takes its exit status, which the shell does not pass on.
+Result runToolIntoShortPipe(const QStringList& args, const QString& statusFile) {
+    QProcess p;
+    QElapsedTimer clock;
+    clock.start();
+    p.start(QStringLiteral("/bin/sh"),
+            QStringList{"-c", R"sh(status=$1; shift; ("$0" "$@"; echo $? > "$status") | head -1)sh",
+                        QStringLiteral(ZENTARO_CLI_PATH), statusFile} +
+                args);
+    Result r = finished(p, clock);
+    QFile status(statusFile);
+    r.status = status.open(QIODevice::ReadOnly) ? status.readAll().trimmed().toInt() : -1;
     return r;
 }
 
@@ -109,6 +132,14 @@ private slots:
     void deviceLostMidProgramming();
     void readFailingTheImageChecks_data();
     void readFailingTheImageChecks();
+    void standardOutputFails_data();
+    void standardOutputFails();
+    void outputGoneDuringProgramming_data();
+    void outputGoneDuringProgramming();
+    void staleReplyOfAnEndedRun_data();
+    void staleReplyOfAnEndedRun();
+    void endlessReadReply();
+    void argumentNotUtf8();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -344,6 +375,122 @@ void TestCliLink::readFailingTheImageChecks() {
     QVERIFY2(r.status == 0, qPrintable(dump(r)));
     QCOMPARE(r.out, QString("zaladowane ustawienia z eprom\n"));
     QVERIFY(QFile::exists(path("read.orvik")));
+}
+
+void TestCliLink::standardOutputFails_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("export") << QStringList{"export", "@/a.orvik"};
+    QTest::newRow("show") << QStringList{"show", "@/a.orvik"};
+    QTest::newRow("diff, the files differing") << QStringList{"diff", "@/a.orvik", "@/en.orvik"};
+    QTest::newRow("help") << QStringList{"--help"};
+}
+
+void TestCliLink::standardOutputFails() {
+    QFETCH(QStringList, args);
+    QCOMPARE(runTool({"new", "-o", path("a.orvik")}).status, 0);
+    QCOMPARE(runTool({"new", "-o", path("en.orvik"), "--edition", "en"}).status, 0);
+    for (QString& a : args)
+        a.replace("@", dir_->path());
+    const Result r = runTool(args, QStringLiteral("/dev/full"));
+    QCOMPARE(r.status, 3);
+    QCOMPARE(r.err,
+             QString("zentaro-cli: cannot write to standard output: No space left on device\n"));
+}
+
+void TestCliLink::outputGoneDuringProgramming_data() {
+    QTest::addColumn<bool>("pipe");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("pipe closed after the first line") << true << "Broken pipe";
+    QTest::newRow("disk full") << false << "No space left on device";
+}
+
+void TestCliLink::outputGoneDuringProgramming() {
+    QFETCH(bool, pipe);
+    QFETCH(QString, reason);
+    save(path("a.orvik"), templateSettings());
+    ModSim sim({"--latency", "20", "--memory", path("memory.bin")});
+    const QStringList args{"program", "--port", sim.path(), path("a.orvik")};
+    const Result r = pipe ? runToolIntoShortPipe(args, path("status"))
+                          : runTool(args, QStringLiteral("/dev/full"));
+    // The module is programmed to the end all the same; the lost lines are reported after.
+    QCOMPARE(r.status, 3);
+    QCOMPARE(r.err, QString("zentaro-cli: cannot write to standard output: %1\n").arg(reason));
+    QVERIFY(sim.waitFor("stored"));
+    sim.stop();
+    QCOMPARE(sim.count("frame"), 27);
+    QCOMPARE(fileBytes(path("memory.bin")).left(1195), imageOf(templateSettings()).left(1195));
+}
+
+void TestCliLink::staleReplyOfAnEndedRun_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("program --verify") << "program";
+    QTest::newRow("read") << "read";
+}
+
+void TestCliLink::staleReplyOfAnEndedRun() {
+    QFETCH(QString, command);
+    save(path("a.orvik"), templateSettings());
+    ModSim sim({"--latency", "150", "--tell-replies"});
+
+    // A run ended while the module was about to acknowledge frame 3: that "OK*1" waits in
+    // the port for whoever opens it next.
+    QProcess killed;
+    killed.start(QStringLiteral(ZENTARO_CLI_PATH),
+                 {"program", "--port", sim.path(), path("a.orvik")});
+    QVERIFY(sim.waitFor("frame 3"));
+    killed.kill();
+    QVERIFY(killed.waitForFinished(10000));
+    QDeadlineTimer deadline(20000);
+    while (sim.count("replied") < 4 && !deadline.hasExpired())
+        QTest::qWait(5);
+    QCOMPARE(sim.count("replied"), 4); // the start and frames 1 to 3
+
+    if (command == "program") {
+        const Result r = runTool({"program", "--port", sim.path(), path("a.orvik"), "--verify"});
+        QVERIFY2(r.status == 0, qPrintable(dump(r)));
+        sim.stop();
+        QCOMPARE(sim.count("frame"), 3 + 27);
+        return;
+    }
+    // The memory holds the first three frames of the image.
+    const Result r = runTool({"read", "--port", sim.path(), "-o", path("read.orvik")});
+    QVERIFY2(r.status == 0, qPrintable(dump(r)));
+    EpromImage memory{};
+    const QByteArray sent = imageOf(templateSettings()).left(25 + 2 * 45);
+    std::copy(sent.begin(), sent.end(), memory.data());
+    Settings expected = cli::windowDefaults(editionPl());
+    DecodeImage(memory, expected.record);
+    QVERIFY(load(path("read.orvik")) == expected);
+}
+
+void TestCliLink::endlessReadReply() {
+    // A reply that never ends, as fast as the line takes it: the watch ends the read.
+    ModSim sim({"--flood-read", "1000000", "--block-size", "64", "--block-gap", "0"});
+    const Result r =
+        runTool({"read", "--port", sim.path(), "-o", path("b.orvik"), "--watch-ms", "1000"});
+    QCOMPARE(r.status, 4);
+    QCOMPARE(r.out, QString("Brak oprowiedzi z modułu.\n"));
+    QCOMPARE(r.err,
+             QString("zentaro-cli: %1: the module did not answer within 1 s\n").arg(sim.path()));
+    QVERIFY(!QFile::exists(path("b.orvik")));
+}
+
+void TestCliLink::argumentNotUtf8() {
+    // Bytes that are not UTF-8 reach the tool only through a shell.
+    QCOMPARE(runTool({"new", "-o", path("a.orvik")}).status, 0);
+    ModSim sim;
+    QProcess p;
+    QElapsedTimer clock;
+    clock.start();
+    p.start(QStringLiteral("/bin/sh"),
+            {"-c", R"sh(exec "$0" "$@" --set "$(printf 'userName.1=Caf\351')")sh",
+             QStringLiteral(ZENTARO_CLI_PATH), "program", "--port", sim.path(), path("a.orvik")});
+    const Result r = finished(p, clock);
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.err, QString("zentaro-cli: the argument \"userName.1=Caf\\xE9\" is not UTF-8 text; "
+                            "give texts and file names in UTF-8\n"));
+    sim.stop();
+    QCOMPARE(sim.events().size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCliLink)

@@ -58,6 +58,16 @@ bool buttonsEnabled(const TGlownaF& w) {
     return w.Bprogramuj->isEnabled() && w.BBload->isEnabled();
 }
 
+// A memory file for the simulator that holds `module` as programming leaves it.
+QString programmedMemory(const QTemporaryDir& dir, const SettingsRecord& module) {
+    EpromImage image;
+    EncodeImage(module, image);
+    QFile f(dir.filePath("memory.bin"));
+    if (!f.open(QIODevice::WriteOnly) || f.write(imageBytes(image, 0, 2048)) != 2048)
+        return {};
+    return f.fileName();
+}
+
 // Waits until the newest line of the list is `line`.
 bool waitForLine(const TGlownaF& w, const QString& line) {
     QDeadlineTimer deadline(kWait);
@@ -88,6 +98,7 @@ private slots:
     void portInUse();
     void readFailingTheImageChecks_data();
     void readFailingTheImageChecks();
+    void programmingStartedDuringARead();
 };
 
 void TestWindowLink::init() {
@@ -377,13 +388,7 @@ void TestWindowLink::readFailingTheImageChecks() {
         SettingsRecord module;
         LoadFactoryDefaults(module);
         module.setCallTimer(77);
-        EpromImage image;
-        EncodeImage(module, image);
-        QFile f(dir.filePath("memory.bin"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(imageBytes(image, 0, 2048));
-        f.close();
-        options << "--memory" << f.fileName();
+        options << "--memory" << programmedMemory(dir, module);
     }
     ModSim sim(options);
     AnsweringServices services;
@@ -422,6 +427,32 @@ void TestWindowLink::readFailingTheImageChecks() {
     for (auto* spin : w.findChildren<SpinEdit*>())
         controlsAfter << spin->objectName() + '=' + spin->text();
     QCOMPARE(controlsAfter, controlsBefore);
+}
+
+void TestWindowLink::programmingStartedDuringARead() {
+    // Both buttons stay usable during a read. The module sends its memory late and never
+    // answers the start of programming: the read completes, and programming still ends with
+    // the time-out instead of keeping the window busy for good.
+    const ProgramTexts& texts = editionPl().texts;
+    QTemporaryDir dir;
+    SettingsRecord module;
+    LoadFactoryDefaults(module);
+    ModSim sim({"--latency", "300", "--ignore-start", "--memory", programmedMemory(dir, module)});
+    RecordingServices services;
+    TGlownaF w(editionPl(), services);
+    w.Timer1->setInterval(1500); // the watch shortened for the test
+    w.CBcom->setEditText(sim.path());
+    QTest::mouseClick(w.BBload, Qt::LeftButton);
+    QVERIFY(buttonsEnabled(w));
+    QTest::mouseClick(w.Bprogramuj, Qt::LeftButton);
+    QVERIFY(busyCursor());
+
+    QVERIFY(waitForLine(w, t(texts.moduleSilent)));
+    QVERIFY(lines(w).contains(t(texts.readingCompleted)));
+    QVERIFY(buttonsEnabled(w));
+    QVERIFY(!busyCursor());
+    QVERIFY(!w.Timer1->enabled());
+    QVERIFY(services.errors.isEmpty());
 }
 
 QTEST_MAIN(TestWindowLink)

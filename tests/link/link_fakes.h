@@ -28,9 +28,17 @@ public:
         return true;
     }
     void close() override {
-        if (open_)
-            ++closes;
+        if (!open_)
+            return;
+        ++closes;
         open_ = false;
+        pending.clear();
+    }
+    void discardInput() override {
+        if (!open_)
+            return;
+        ++discards;
+        pending.clear();
     }
     bool isOpen() const override { return open_; }
     QString name() const override { return name_; }
@@ -42,12 +50,26 @@ public:
         if (writesBeforeFailure > 0)
             --writesBeforeFailure;
         writes.append(bytes);
+        // As a serial port whose flush fails: the bytes were taken, the device is gone.
+        if (writesBeforeBreakdown == 0) {
+            writesBeforeBreakdown = -1;
+            breakDown(QStringLiteral("device gone while writing"));
+        } else if (writesBeforeBreakdown > 0) {
+            --writesBeforeBreakdown;
+        }
         return true;
     }
     QString errorString() const override { return error_; }
 
     // Bytes from the module, one received block each.
     void deliver(const QByteArray& block) { emit received(block); }
+    // Bytes that have reached the device but wait in its driver until deliverPending(), as
+    // a reply that came after the program that asked for it had ended. Closing drops them.
+    void queue(const QByteArray& block) { pending.append(block); }
+    void deliverPending() {
+        while (open_ && !pending.isEmpty())
+            deliver(pending.takeFirst());
+    }
     void breakDown(const QString& message) {
         close();
         emit failed(message);
@@ -55,9 +77,14 @@ public:
 
     QString openError;
     int writesBeforeFailure = -1; // -1: writes never fail
+    // The write this many writes from now is taken but the device breaks down inside it, as
+    // when flushing fails; -1: never.
+    int writesBeforeBreakdown = -1;
     QList<QByteArray> writes;
+    QList<QByteArray> pending;
     int opens = 0;
     int closes = 0;
+    int discards = 0;
 
 private:
     bool open_ = false;

@@ -62,6 +62,18 @@ public:
         return true;
     }
 
+    // As waitFor, but without running the event loop, so that nothing else in the test (a
+    // serial port, a timer) sees what happens meanwhile.
+    bool waitForWithoutEvents(const QString& prefix, int timeoutMs = 20000) {
+        QDeadlineTimer deadline(timeoutMs);
+        while (count(prefix) == 0) {
+            if (deadline.hasExpired())
+                return false;
+            process_.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+        }
+        return true;
+    }
+
     // Ends the simulator; it saves its memory file first.
     void stop() {
         if (process_.state() == QProcess::NotRunning)

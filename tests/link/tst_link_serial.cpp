@@ -98,6 +98,7 @@ private slots:
     void portHeldByAnotherProgram();
     void readFailingTheImageChecks_data();
     void readFailingTheImageChecks();
+    void deviceGoneBeforeAWrite();
 };
 
 void TestLinkSerial::programming_data() {
@@ -370,6 +371,29 @@ void TestLinkSerial::readFailingTheImageChecks() {
     QCOMPARE(r.seen.images.size(), 1);
     QVERIFY(r.seen.images.first() == r.image);
     QCOMPARE(r.seen.lines, QStringList{t(texts().readingCompleted)});
+}
+
+void TestLinkSerial::deviceGoneBeforeAWrite() {
+    // The module goes away while a read waits, and programming starts before the port has
+    // noticed: the start command fails inside the port's write.
+    ModSim sim({"--hangup-during-read"});
+    Rig r(300ms);
+    QVERIFY(r.link.startReading(sim.path()));
+    QVERIFY(sim.waitForWithoutEvents("hangup"));
+    const bool started = r.link.startProgramming(sim.path());
+    QVERIFY(!started);
+
+    QCOMPARE(r.seen.errors.size(), 1);
+    QVERIFY2(r.seen.errors.first().contains(sim.path()), qPrintable(r.seen.errors.first()));
+    QCOMPARE(r.link.programState(), ProgramState::psIdle);
+    QCOMPARE(r.link.readState(), ReadState::rsIdle);
+    QVERIFY(!r.watch.isEnabled());
+    QCOMPARE(r.seen.busy, (QList<bool>{true, false}));
+    // Nothing follows: no time-out once the watch would have run out.
+    QTest::qWait(800);
+    QCOMPARE(r.seen.errors.size(), 1);
+    QCOMPARE(r.seen.timeOuts, 0);
+    QVERIFY(!r.seen.lines.contains(t(texts().moduleSilent)));
 }
 
 QTEST_GUILESS_MAIN(TestLinkSerial)

@@ -54,6 +54,11 @@ struct Rig {
         for (int k = 2; k <= 27; ++k)
             port.deliver("OK*1");
     }
+    // The watch runs exactly while an exchange waits for the module.
+    bool watchMatchesExchanges() const {
+        return watch.isEnabled() == (link.programState() != ProgramState::psIdle ||
+                                     link.readState() == ReadState::rsReading);
+    }
     QList<QByteArray> frames() const {
         QList<QByteArray> f;
         for (const QByteArray& w : port.writes)
@@ -88,6 +93,14 @@ private slots:
     void portFailure_data();
     void portFailure();
     void idlePortFailureIsQuiet();
+    void readEndingLeavesProgrammingWatched();
+    void programmingEndingLeavesReadWatched();
+    void failureInsideAWrite_data();
+    void failureInsideAWrite();
+    void staleRepliesAreDropped_data();
+    void staleRepliesAreDropped();
+    void endlessReadReply_data();
+    void endlessReadReply();
 };
 
 void TestModuleLink::programmingRun() {
@@ -467,6 +480,163 @@ void TestModuleLink::idlePortFailureIsQuiet() {
     // The next exchange opens the port afresh.
     r.startProgramming();
     QCOMPARE(r.port.opens, 2);
+}
+
+void TestModuleLink::readEndingLeavesProgrammingWatched() {
+    // Both buttons stay usable during a read, so programming may start while it waits.
+    Rig r;
+    QVERIFY(r.link.startReading(QStringLiteral("COM3")));
+    r.startProgramming();
+    r.port.deliver("L" + memoryBytes() + "*1"); // the read's reply; the start is not answered
+    QCOMPARE(r.seen.images.size(), 1);
+    QCOMPARE(r.link.programState(), ProgramState::psStarted);
+    QVERIFY(r.watch.isEnabled());
+    QVERIFY(r.watchMatchesExchanges());
+
+    r.watch.runOut();
+    QCOMPARE(r.seen.timeOuts, 1);
+    QCOMPARE(r.seen.busy, (QList<bool>{true, false}));
+    QVERIFY(r.watchMatchesExchanges());
+}
+
+void TestModuleLink::programmingEndingLeavesReadWatched() {
+    Rig r;
+    r.runToLastFrame();
+    QVERIFY(r.link.startReading(QStringLiteral("COM3")));
+    r.port.deliver("OK*1"); // the module takes the image
+    QCOMPARE(r.seen.completed, 1);
+    QCOMPARE(r.link.readState(), ReadState::rsReading);
+    QVERIFY(r.watch.isEnabled());
+    QVERIFY(r.watchMatchesExchanges());
+
+    r.port.deliver("L" + memoryBytes() + "*1");
+    QCOMPARE(r.seen.images.size(), 1);
+    QVERIFY(!r.watch.isEnabled());
+    QCOMPARE(r.seen.timeOuts, 0);
+}
+
+void TestModuleLink::failureInsideAWrite_data() {
+    QTest::addColumn<bool>("reading");
+    QTest::addColumn<int>("write"); // the write inside which the device breaks down
+    QTest::addColumn<QList<QByteArray>>("replies");
+
+    using Blocks = QList<QByteArray>;
+    const Blocks acks(27, "OK*1");
+    QTest::newRow("the start command") << false << 0 << Blocks{};
+    QTest::newRow("the first frame") << false << 1 << acks;
+    QTest::newRow("a later frame") << false << 5 << acks;
+    QTest::newRow("the last frame") << false << 27 << acks;
+    QTest::newRow("the finishing query") << false << 28 << (acks + Blocks{"WAIT*1", "OK*1"});
+    QTest::newRow("the read command") << true << 0 << Blocks{};
+}
+
+void TestModuleLink::failureInsideAWrite() {
+    QFETCH(bool, reading);
+    QFETCH(int, write);
+    QFETCH(QList<QByteArray>, replies);
+    Rig r;
+    r.port.writesBeforeBreakdown = write;
+    int replacementsAtFailure = -1;
+    QObject::connect(&r.link, &ModuleLink::failed,
+                     [&] { replacementsAtFailure = int(r.seen.replacements.size()); });
+    if (reading)
+        QVERIFY(!r.link.startReading(QStringLiteral("COM3")));
+    else
+        QVERIFY(r.link.startProgramming(QStringLiteral("COM3")) == (write > 0));
+    for (const QByteArray& reply : replies)
+        r.port.deliver(reply); // the port is closed after the failure: nothing more arrives
+
+    QCOMPARE(r.seen.errors, QStringList{QStringLiteral("device gone while writing")});
+    QCOMPARE(r.port.writes.size(), write + 1);
+    QCOMPARE(r.link.programState(), ProgramState::psIdle);
+    QCOMPARE(r.link.readState(), ReadState::rsIdle);
+    QVERIFY(!r.watch.isEnabled());
+    // No progress after the failure, and no second report when the watch would have run out.
+    QCOMPARE(r.seen.replacements.size(), replacementsAtFailure);
+    QCOMPARE(r.seen.timeOuts, 0);
+    QVERIFY(r.seen.busy.isEmpty() || !r.seen.busy.last());
+
+    // The next exchange starts its own watch rather than inheriting one.
+    const int starts = r.watch.starts;
+    r.startProgramming();
+    QCOMPARE(r.watch.starts, starts + 1);
+}
+
+void TestModuleLink::staleRepliesAreDropped_data() {
+    QTest::addColumn<bool>("reading");
+    QTest::addColumn<QByteArray>("waiting");   // arrived before the start, not yet delivered
+    QTest::addColumn<QByteArray>("collected"); // left in the splitter by an earlier exchange
+    QTest::newRow("programming, a reply waiting in the port")
+        << false << QByteArray("OK*1") << QByteArray();
+    QTest::newRow("programming, half a reply collected")
+        << false << QByteArray() << QByteArray("OK");
+    QTest::newRow("reading, a reply waiting in the port")
+        << true << QByteArray("OK*1") << QByteArray();
+}
+
+void TestModuleLink::staleRepliesAreDropped() {
+    QFETCH(bool, reading);
+    QFETCH(QByteArray, waiting);
+    QFETCH(QByteArray, collected);
+    Rig r;
+    if (!collected.isEmpty()) {
+        // A run that timed out with an unfinished reply.
+        r.startProgramming();
+        r.port.deliver("OK*1");
+        r.port.deliver(collected);
+        r.watch.runOut();
+        QCOMPARE(r.link.splitter().collected(), collected);
+        r.port.writes.clear();
+    }
+    r.port.queue(waiting);
+    const QByteArray memory = memoryBytes();
+    if (reading) {
+        QVERIFY(r.link.startReading(QStringLiteral("COM3")));
+        r.port.deliverPending();
+        r.port.deliver("L" + memory + "*1");
+        QCOMPARE(r.seen.images.size(), 1);
+        QCOMPARE(bytes(r.seen.images.first(), 0, 1700), memory);
+        return;
+    }
+    r.startProgramming();
+    r.port.deliverPending();
+    r.port.deliver("*1"); // a stray end, or the end of the half reply
+    QCOMPARE(r.frames().size(), 0);
+    QCOMPARE(r.link.programState(), ProgramState::psStarted);
+    r.port.deliver("OK*1"); // the module's answer to this start
+    QCOMPARE(r.frames().size(), 1);
+    QCOMPARE(r.frames().first().mid(2, 25), bytes(r.image, 0, 25));
+}
+
+void TestModuleLink::endlessReadReply_data() {
+    QTest::addColumn<char>("fill");       // what the flood is made of
+    QTest::addColumn<QByteArray>("last"); // the final blocks, holding the end
+    QTest::newRow("ends in a block of its own") << 'x' << QByteArray("*1");
+    QTest::newRow("end split across two blocks") << 'x' << QByteArray("*|1");
+    QTest::newRow("a flood of stars") << '*' << QByteArray("1");
+}
+
+void TestModuleLink::endlessReadReply() {
+    QFETCH(char, fill);
+    QFETCH(QByteArray, last);
+    Rig r;
+    QVERIFY(r.link.startReading(QStringLiteral("COM3")));
+    const QByteArray memory = memoryBytes();
+    const QByteArray start = "L" + memory;
+    for (qsizetype at = 0; at < start.size(); at += 64)
+        r.port.deliver(start.mid(at, 64));
+    const QByteArray flood(64, fill);
+    for (int k = 0; k < 4000; ++k) {
+        r.port.deliver(flood);
+        // What a read keeps stays within the reply's own size.
+        QVERIFY(r.link.receivedBytes().size() <= 1 + 1700 + 1);
+    }
+    QVERIFY(r.seen.images.isEmpty());
+    for (const QByteArray& block : last.split('|'))
+        r.port.deliver(block);
+    QCOMPARE(r.seen.images.size(), 1);
+    QCOMPARE(bytes(r.seen.images.first(), 0, 1700), memory);
+    QVERIFY(!r.watch.isEnabled());
 }
 
 QTEST_GUILESS_MAIN(TestModuleLink)
