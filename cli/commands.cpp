@@ -1,7 +1,7 @@
 #include "cli/commands.h"
 
 #include "cli/settings_json.h"
-#include "cli/settings_view.h"
+#include "fields/settings_view.h"
 #include "settings/eprom_image.h"
 #include "settings/file_save.h"
 #include "settings/settings_file.h"

@@ -17,7 +17,8 @@
 #pragma once
 
 #include "app/edition.h"
-#include "cli/record_fields.h"
+#include "fields/element_json.h"
+#include "fields/record_fields.h"
 
 #include <QByteArray>
 
@@ -27,6 +28,9 @@
 #include <vector>
 
 namespace zentaro::cli {
+
+// The description of the settings is the tool's vocabulary.
+using namespace zentaro::fields;
 
 // A value that a field cannot hold, or a malformed document; names the member concerned.
 class InputError : public std::runtime_error {
@@ -55,8 +59,5 @@ void importJson(const QByteArray& json, Settings& s, const Edition& edition,
 // checks as importJson. A number may be written in decimal or as 0x.. in hexadecimal.
 void applyAssignment(std::string_view assignment, Settings& s, const Edition& edition,
                      std::vector<std::string>& warnings);
-
-// The value of one element as it stands in the JSON document (compact).
-std::string elementJson(const FieldElement& e, const Settings& s);
 
 } // namespace zentaro::cli
