@@ -64,12 +64,19 @@ private:
 };
 
 // The text of a short string or code, quoted, with control characters escaped.
-std::string quoted(const FieldElement& e, const Settings& s) {
+// `asShown`: as the window's edit shows it, which is what the record holds up to the first zero
+// byte, and a code only when both its characters are set.
+std::string quoted(const FieldElement& e, const Settings& s, bool asShown = false) {
     const auto b = e.bytes(s);
-    if (e.field->kind == FieldKind::Code)
+    if (e.field->kind == FieldKind::Code) {
+        if (asShown && (b[0] == 0 || b[1] == 0))
+            return "\"\"";
         return b[0] == 0 && b[1] == 0 ? "\"\"" : elementJson(e, s);
+    }
     Settings only;
-    const int length = std::min<int>(b[0], e.field->capacity);
+    int length = std::min<int>(b[0], e.field->capacity);
+    if (asShown)
+        length = int(std::find(b.begin() + 1, b.begin() + 1 + length, 0) - (b.begin() + 1));
     auto dst = e.bytes(only);
     dst[0] = static_cast<std::uint8_t>(length);
     std::copy_n(b.begin() + 1, length, dst.begin() + 1);
@@ -284,6 +291,24 @@ std::vector<ViewLine> viewLines(const Edition& ed) {
     return lines;
 }
 
+namespace {
+
+// A text line's value; the SMS centre also names the preset the window's list shows.
+std::string textValue(const ViewLine& l, const Settings& s, const Edition& ed, bool asShown) {
+    std::string text = quoted(l.element, s, asShown);
+    if (std::string_view(l.element.field->name) == "smsCentre") {
+        const std::string value = s.record.smsCentre();
+        const char* preset = kOtherSmsCentre;
+        for (const auto& [name, number] : kSmsCentrePresets)
+            if (value == number)
+                preset = name;
+        text += " (" + cap(ed, "Label49") + ": " + preset + ")";
+    }
+    return text;
+}
+
+} // namespace
+
 std::string renderValue(const ViewLine& l, const Settings& s, const Edition& ed) {
     const std::uint8_t v = l.element.bytes(s)[0];
     switch (l.kind) {
@@ -298,16 +323,7 @@ std::string renderValue(const ViewLine& l, const Settings& s, const Edition& ed)
     case ViewLine::Kind::Text:
         break;
     }
-    std::string text = quoted(l.element, s);
-    if (std::string_view(l.element.field->name) == "smsCentre") {
-        const std::string value = s.record.smsCentre();
-        const char* preset = kOtherSmsCentre;
-        for (const auto& [name, number] : kSmsCentrePresets)
-            if (value == number)
-                preset = name;
-        text += " (" + cap(ed, "Label49") + ": " + preset + ")";
-    }
-    return text;
+    return textValue(l, s, ed, false);
 }
 
 std::string lineCaption(const ViewLine& l) {
@@ -377,6 +393,8 @@ std::string displayValue(const ViewLine& l, const Settings& s, const Edition& ed
             parts.push_back(simplified(ed.texts.notifyClipColumn) + ": " + joined(words.clip));
         return parts.empty() ? kNothing : joined(parts, "; ");
     }
+    case ViewLine::Kind::Text:
+        return textValue(l, s, ed, true);
     default:
         return renderValue(l, s, ed);
     }

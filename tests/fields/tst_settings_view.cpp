@@ -134,6 +134,13 @@ void TestSettingsView::differencesInWords() {
     Settings b = a;
     QVERIFY(viewDifferences(a, b, editionPl(), ValueStyle::Words).empty());
 
+    // A text holding zero bytes (as a module sends an empty access code back) reads as far as
+    // the first of them, as the window's edit shows it; the tool's rendering shows them all.
+    Settings zeros = a;
+    zeros.record.setSmsAccessCode(std::string(4, '\0'));
+    QVERIFY(viewDifferences(a, zeros, editionPl(), ValueStyle::Words).empty());
+    QCOMPARE(int(viewDifferences(a, zeros, editionPl(), ValueStyle::Tool).size()), 1);
+
     b.record.setCallingTimer(25);
     b.record.setInputReaction(3, 1, 0x08);
     b.record.setSpecialNotify(kSpecialSabotage, 2, 0x03);
