@@ -37,7 +37,7 @@ DifferencesDialog::DifferencesDialog(const zentaro::Edition& edition, Kind kind,
                                        text(kind == Kind::Compared ? t.columnWindow : t.columnSent),
                                        text(t.columnModule)});
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::NoSelection);
     table_->setWordWrap(true);
     table_->verticalHeader()->setVisible(false);
     for (int r = 0; r < int(rows.size()); ++r) {
@@ -58,7 +58,8 @@ DifferencesDialog::DifferencesDialog(const zentaro::Edition& edition, Kind kind,
     header->setSectionResizeMode(1, QHeaderView::Stretch);
     header->setSectionResizeMode(2, QHeaderView::Stretch);
     header->setSectionResizeMode(3, QHeaderView::Stretch);
-    table_->resizeRowsToContents();
+    // Long captions and values wrap within their columns; the rows follow the columns' widths.
+    connect(header, &QHeaderView::sectionResized, table_, &QTableWidget::resizeRowsToContents);
 
     none_ = new QLabel(text(t.noDifferences), this);
     none_->setObjectName(QStringLiteral("NoDifferences"));
@@ -72,6 +73,7 @@ DifferencesDialog::DifferencesDialog(const zentaro::Edition& edition, Kind kind,
     close_ = new QPushButton(text(t.close), this);
     close_->setObjectName(QStringLiteral("Close"));
     close_->setDefault(true);
+    close_->setFocus();
     connect(load_, &QPushButton::clicked, this, &QDialog::accept);
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
 
