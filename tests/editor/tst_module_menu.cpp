@@ -168,6 +168,9 @@ private slots:
     void menuBesidePlik();
     void compareWithModule_data();
     void compareWithModule();
+    void compareWithModuleNeverProgrammed();
+    void compareFails_data();
+    void compareFails();
     void verifyAfterProgramming_data();
     void verifyAfterProgramming();
     void backupBeforeProgramming_data();
@@ -256,6 +259,58 @@ void TestModuleMenu::compareWithModule() {
     QCOMPARE(findControl<QAbstractSpinBox>(&w, "SECALL_TIMER")->text(), QString("77"));
     QCOMPARE(findControl<QLineEdit>(&w, "Enruser2")->text(), QString("600700800"));
     QVERIFY(!w.settingsBaseline().changed());
+}
+
+void TestModuleMenu::compareWithModuleNeverProgrammed() {
+    const ModuleMenuTexts& m = editionPl().moduleMenu;
+    const MessageTexts& messages = editionPl().messages;
+    ModSim sim; // all memory zero
+    ModalServices services;
+    services.load = true;
+    services.yes = false;
+    TGlownaF w(editionPl(), services);
+    w.CBcom->setEditText(sim.path());
+    const SettingsRecord record = settingsRecord();
+
+    w.moduleMenu->compareAction()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(lines(w).contains(t(messages.readNotLoaded)), kWait);
+    // Listed, but loaded only when the installer says so to the usual question.
+    QVERIFY(!services.rows.isEmpty());
+    QCOMPARE(services.asked, QStringList{t(messages.readCheckCaption)});
+    QCOMPARE(lines(w), (QStringList{t(m.doubtfulData), t(m.compareSome).arg(services.rows.size()),
+                                    t(messages.readNotLoaded)}));
+    QVERIFY(settingsRecord() == record);
+}
+
+void TestModuleMenu::compareFails_data() {
+    QTest::addColumn<bool>("silent"); // otherwise the port does not open
+    QTest::newRow("port that does not open") << false;
+    QTest::newRow("silent module") << true;
+}
+
+void TestModuleMenu::compareFails() {
+    QFETCH(bool, silent);
+    QTemporaryDir dir;
+    ModSim sim({"--silent"});
+    ModalServices services;
+    TGlownaF w(editionPl(), services);
+    w.CBcom->setEditText(silent ? sim.path() : dir.filePath("missing"));
+    const SettingsRecord record = settingsRecord();
+
+    w.moduleMenu->compareAction()->trigger();
+    QVERIFY(!w.Bprogramuj->isEnabled() || !silent);
+    QTRY_VERIFY_WITH_TIMEOUT(!lines(w).isEmpty() || !services.errors.isEmpty(), kWait);
+    QTest::qWait(50);
+    QCOMPARE(lines(w), silent ? QStringList{t(editionPl().texts.moduleSilent)} : QStringList{});
+    QCOMPARE(services.errors.size(), silent ? 0 : 1);
+    QVERIFY(!services.modalRuns.contains("DifferencesDialog"));
+    QVERIFY(w.Bprogramuj->isEnabled() && w.BBload->isEnabled());
+    QVERIFY(settingsRecord() == record);
+    // The link is free again: a second comparison runs.
+    services.errors.clear();
+    w.moduleMenu->compareAction()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        lines(w).size() == (silent ? 2 : 0) && services.errors.size() == (silent ? 0 : 1), kWait);
 }
 
 void TestModuleMenu::verifyAfterProgramming_data() {
