@@ -1,5 +1,6 @@
 // What lasts beyond one window: the question on closing a window whose settings changed, with
-// the real question box, and the "Moduł" menu's check items kept between runs.
+// the real question box, the "Moduł" menu's check items kept between runs, and the folder its
+// backups are kept in.
 #include "app/edition.h"
 #include "editor/main_window.h"
 #include "editor/module_menu.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -58,6 +60,8 @@ private slots:
     void closing_data();
     void closing();
     void checkItemsSurviveARestart();
+    void openBackupsFolder_data();
+    void openBackupsFolder();
 };
 
 void TestWindowClosing::init() {
@@ -169,6 +173,39 @@ void TestWindowClosing::checkItemsSurviveARestart() {
     TGlownaF w(editionPl(), third);
     QVERIFY(!w.moduleMenu->verifyAction()->isChecked());
     QVERIFY(w.moduleMenu->backupAction()->isChecked());
+}
+
+void TestWindowClosing::openBackupsFolder_data() {
+    QTest::addColumn<bool>("possible"); // the folder can be made
+    QTest::newRow("made when missing") << true;
+    QTest::newRow("a file in its way") << false;
+}
+
+// Made when missing and shown by the desktop's file manager; a folder that cannot be made is
+// said in words.
+void TestWindowClosing::openBackupsFolder() {
+    QFETCH(bool, possible);
+    struct FolderServices : RecordingServices {
+        QString backups;
+        QString backupsFolder() override { return backups; }
+    } services;
+    QTemporaryDir dir;
+    services.backups = dir.filePath("dane/kopie");
+    if (!possible) {
+        QFile blocker(dir.filePath("dane"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    TGlownaF w(editionPl(), services);
+    w.moduleMenu->openBackupsAction()->trigger();
+    QCOMPARE(QFileInfo(services.backups).isDir(), possible);
+    if (possible) {
+        QCOMPARE(services.opened, QList<QUrl>{QUrl::fromLocalFile(services.backups)});
+        QVERIFY(services.errors.isEmpty());
+        return;
+    }
+    QVERIFY(services.opened.isEmpty());
+    QCOMPARE(services.errors, QStringList{t(editionPl().moduleMenu.backupsFolderFailed)
+                                              .arg(QDir::toNativeSeparators(services.backups))});
 }
 
 QTEST_MAIN(TestWindowClosing)
