@@ -118,6 +118,78 @@ struct MessageTexts {
     const char* qtLanguage;
 };
 
+// The "Moduł" menu: comparing the window with a module, a check after programming, a backup
+// of the module before programming, the exchange log; and the question on closing a window
+// whose settings changed. "%1" stands for the value named beside a text.
+struct ModuleMenuTexts {
+    // The menu and its entries
+    const char* menu;                    // "Moduł"
+    const char* compare;                 // "Porównaj z modułem"
+    const char* verifyAfterProgramming;  // check item
+    const char* backupBeforeProgramming; // check item
+    const char* openBackups;             // "Otwórz folder kopii"
+    const char* saveLog;                 // "Zapisz dziennik transmisji..."
+
+    // Information-list lines
+    const char* compareNone;          // no setting differs
+    const char* compareSome;          // %1: how many settings differ
+    const char* doubtfulData;         // the data read fail the image's checks
+    const char* verifyPassed;         // the module holds every byte sent
+    const char* verifySettingsDiffer; // %1: how many settings differ from those sent
+    const char* verifyBytesDiffer;    // %1: bytes that differ where no setting shows it
+    const char* verifyNotDone;        // the read-back failed or timed out
+    const char* backupSaved;          // %1: the backup file
+    const char* backupNotProgrammed;  // the module's data fail the checks: no backup, go on
+    const char* backupFailedLine;     // programming not started
+
+    // The box when the backup fails; %1: the reason
+    const char* backupFailedCaption;
+    const char* backupFailedText;
+    const char* backupsFolderFailed; // %1: the folder that cannot be made
+
+    // The differences dialog
+    const char* compareTitle;  // between the window and the module
+    const char* verifyTitle;   // between the settings sent and the module
+    const char* columnTab;     // "Zakładka"
+    const char* columnSetting; // "Ustawienie"
+    const char* columnWindow;  // the window's value
+    const char* columnSent;    // the value sent (after programming)
+    const char* columnModule;  // the module's value
+    const char* noDifferences; // "Brak różnic"
+    const char* loadModule;    // button: load the module's settings into the window
+    const char* close;         // button: "Zamknij"
+    const char* noControlTab;  // tab column of settings no control edits
+    const char* hiddenGroup;   // the hidden edits of special inputs 4 and 6
+
+    // Closing the window with changed settings: Yes saves first, No drops them, Cancel stays.
+    const char* closeCaption;
+    const char* closeQuestion;
+
+    // Saving the exchange log: the file dialog's filter ("name|pattern|..."), the extension
+    // given to a name typed without one, and the failure (%1 the file, %2 the reason).
+    const char* logFileFilter;
+    const char* logFileExtension;
+    const char* logSaveFailed;
+};
+
+// The words of the exchange log file that an installer sends to support. Bytes are shown as
+// hexadecimal and as printable characters; "->" marks bytes sent, "<-" bytes received and
+// "==" the program's own lines.
+struct ExchangeLogTexts {
+    const char* heading;     // first line of the file
+    const char* legend;      // what "->", "<-" and "==" mean
+    const char* program;     // "Program"
+    const char* version;     // "Wersja"
+    const char* written;     // when the file was written
+    const char* exchange;    // "Wymiana" + number
+    const char* port;        // "Port"
+    const char* started;     // date and time the exchange started
+    const char* outcome;     // "Wynik": the exchange's last line
+    const char* unfinished;  // outcome of an exchange without a last line
+    const char* noExchanges; // the log holds nothing yet
+    const char* leftOut;     // %1: bytes beyond what an exchange keeps
+};
+
 struct Edition {
     const char* id;          // "pl", "en" or "g3"
     const char* programName; // "zentaro_pl", ...
@@ -167,6 +239,10 @@ struct Edition {
     const char* fileExtension; // "orvik"
 
     MessageTexts messages;
+
+    // Safe writing: the "Moduł" menu, the closing question and the exchange log.
+    ModuleMenuTexts moduleMenu;
+    ExchangeLogTexts exchangeLog;
 
     // The caption of a control, or nullptr when the table has none.
     const char* caption(std::string_view control) const {

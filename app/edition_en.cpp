@@ -250,6 +250,67 @@ const Edition kEdition = {
             .unknownError = "Unknown error",
             .qtLanguage = "",
         },
+    .moduleMenu =
+        {
+            .menu = "Module",
+            .compare = "Compare with module",
+            .verifyAfterProgramming = "Verify after programming",
+            .backupBeforeProgramming = "Back up module before programming",
+            .openBackups = "Open backups folder",
+            .saveLog = "Save exchange log...",
+            .compareNone = "Compared with the module: no differences.",
+            .compareSome = "Compared with the module: %1 setting(s) differ.",
+            .doubtfulData =
+                "The data read from the module fail their checks (markers or checksum).",
+            .verifyPassed = "Verified after programming: the module holds the settings sent.",
+            .verifySettingsDiffer =
+                "Verified after programming: %1 setting(s) in the module differ from those sent.",
+            .verifyBytesDiffer = "Verified after programming: the module's memory differs from "
+                                 "what was sent in %1 byte(s).",
+            .verifyNotDone = "Not verified after programming: the module could not be read back.",
+            .backupSaved = "Module backed up to the file: %1",
+            .backupNotProgrammed = "The module holds no valid settings (never programmed?): no "
+                                   "backup kept, programming goes on.",
+            .backupFailedLine = "Programming not started: the module could not be backed up.",
+            .backupFailedCaption = "Module backup",
+            .backupFailedText = "The module's settings could not be backed up, so programming "
+                                "was not started.\n\n%1\n\nThe backup before programming can be "
+                                "switched off in the \"Module\" menu.",
+            .backupsFolderFailed = "Cannot create the backups folder \"%1\".",
+            .compareTitle = "Differences between the window and the module",
+            .verifyTitle = "Differences between the settings sent and the module",
+            .columnTab = "Tab",
+            .columnSetting = "Setting",
+            .columnWindow = "In the window",
+            .columnSent = "Sent",
+            .columnModule = "In the module",
+            .noDifferences = "No differences",
+            .loadModule = "Load the module's settings",
+            .close = "Close",
+            .noControlTab = "Without a control in the window",
+            .hiddenGroup = "(hidden)",
+            .closeCaption = "Changed settings",
+            .closeQuestion = "The settings have changed since they were last opened, saved, read "
+                             "or programmed.\n\nSave them to a file before closing?",
+            .logFileFilter = "Text files|*.txt|All|*",
+            .logFileExtension = "txt",
+            .logSaveFailed = "Cannot save the exchange log \"%1\": %2",
+        },
+    .exchangeLog =
+        {
+            .heading = "Zentaro exchange log",
+            .legend = "-> sent to the module, <- received from the module, == the program's line",
+            .program = "Program",
+            .version = "Version",
+            .written = "Written",
+            .exchange = "Exchange",
+            .port = "Port",
+            .started = "Started",
+            .outcome = "Outcome",
+            .unfinished = "unfinished",
+            .noExchanges = "No exchanges with a module since the program started.",
+            .leftOut = "further bytes left out: %1",
+        },
 };
 
 } // namespace

@@ -1,12 +1,17 @@
 // zentaro-cli: the settings files and the module link from the command line.
 #pragma once
 
+#include "fields/record_fields.h"
+
 #include <QStringList>
 
 #include <functional>
 #include <string>
 
 namespace zentaro::cli {
+
+// The description of the settings (fields/) is the tool's vocabulary.
+using namespace zentaro::fields;
 
 enum ExitStatus : int {
     kExitOk = 0,

@@ -2,7 +2,7 @@
 
 #include "cli/input_file.h"
 #include "cli/settings_json.h"
-#include "cli/settings_view.h"
+#include "fields/settings_view.h"
 #include "settings/eprom_image.h"
 #include "settings/file_save.h"
 #include "settings/settings_file.h"
@@ -94,6 +94,11 @@ const OptionDef kVerify{"verify", 0, false, false};
 // Shortens the module's reply watch (milliseconds) so that tests need not wait 6 seconds.
 const OptionDef kWatch{"watch-ms", 0, true, false};
 const OptionDef kAcceptDamaged{"accept-damaged", 0, false, false};
+const OptionDef kBackup{"backup", 0, true, false};
+const OptionDef kTrace{"trace", 0, true, false};
+const char kTraceHelp[] =
+    "  --trace FILE         write the exchange log into FILE: every byte sent and\n"
+    "                       received, with times, and how each exchange ended\n";
 
 // An export takes a few kilobytes; a document a thousand times larger is none, whatever it
 // holds.
@@ -272,10 +277,11 @@ const std::vector<CommandDef>& commands() {
         {"program",
          1,
          1,
-         {kPort, kSet, kVerify, kEdition, kWatch},
+         {kPort, kSet, kVerify, kBackup, kTrace, kEdition, kWatch},
          {"port"},
          std::string("Usage: zentaro-cli program --port PORT FILE.orvik [--set FIELD=VALUE ...]\n"
-                     "                           [--verify] [--edition pl|en|g3]\n\n"
+                     "                           [--verify] [--backup DIR] [--trace FILE]\n"
+                     "                           [--edition pl|en|g3]\n\n"
                      "Writes the file's settings into the module on PORT, as the window's\n"
                      "\"programuj\" does, and shows the window's lines in the edition's language,\n"
                      "with a progress bar on a terminal. User numbers of 1 or 2 characters are\n"
@@ -285,16 +291,21 @@ const std::vector<CommandDef>& commands() {
                      "                       --set userNumber.1=+48600100200; checked as by\n"
                      "                       \"import\"; may be repeated\n"
                      "  --verify             read the module back afterwards and compare every\n"
-                     "                       image byte sent (exit status 5 when one differs)\n") +
-             kEditionHelp,
+                     "                       image byte sent (exit status 5 when one differs)\n"
+                     "  --backup DIR         first read the module and save its settings in DIR\n"
+                     "                       (the file's name is printed); when that fails,\n"
+                     "                       nothing is sent (exit status 4). A module whose\n"
+                     "                       data fail the image's checks is programmed without\n"
+                     "                       a backup\n") +
+             kTraceHelp + kEditionHelp,
          commandProgram},
         {"read",
          0,
          0,
-         {kPort, kOutput, kBase, kEdition, kWatch, kAcceptDamaged},
+         {kPort, kOutput, kBase, kEdition, kWatch, kAcceptDamaged, kTrace},
          {"port", "output"},
          std::string("Usage: zentaro-cli read --port PORT -o FILE.orvik [--base FILE.orvik]\n"
-                     "                        [--accept-damaged]\n\n"
+                     "                        [--accept-damaged] [--trace FILE]\n\n"
                      "Reads the settings of the module on PORT, as the window's \"Odczyt\n"
                      "ustawień.\" does, and writes them over the settings of the base (those of\n"
                      "\"new\" when there is none); the user names and notes of the base are\n"
@@ -305,7 +316,7 @@ const std::vector<CommandDef>& commands() {
                      "  -o, --output FILE    the settings file to write\n"
                      "  --base FILE          the settings the module's are read over\n"
                      "  --accept-damaged     write data that fail the checks all the same\n") +
-             kEditionHelp,
+             kTraceHelp + kEditionHelp,
          commandRead},
     };
     return table;

@@ -4,7 +4,6 @@
 
 #include "app/edition.h"
 #include "cli/cli_app.h"
-#include "cli/record_fields.h"
 
 #include <QByteArray>
 #include <QString>

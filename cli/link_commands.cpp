@@ -3,13 +3,18 @@
 #include "cli/commands.h"
 
 #include "app/edition.h"
+#include "link/exchange_log.h"
+#include "link/module_backup.h"
 #include "link/module_link.h"
 #include "link/port_messages.h"
 #include "link/port_tools.h"
 #include "link/reply_watch.h"
 #include "link/serial_link_port.h"
 #include "settings/eprom_image.h"
+#include "settings/settings_file.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QEventLoop>
 
 #include <algorithm>
@@ -111,13 +116,16 @@ std::chrono::milliseconds watchInterval(const Args& args) {
     return std::chrono::milliseconds(ms);
 }
 
-// One module link on the named port, its lines going to the console.
+// One module link on the named port, its lines going to the console; with --trace, the
+// exchange log is written when the command ends, however it ends.
 class Session {
 public:
     Session(const Args& args, const Console& console)
-        : port_name_(link::portNameToOpen(args.value("port"))), port_(messages_),
+        : port_name_(link::portNameToOpen(args.value("port"))), port_(messages_, log_),
           watch_(watchInterval(args)), link_(port_, watch_, editionOf(args).texts, image_),
-          lines_(console), console_(console) {
+          lines_(console), console_(console), edition_(editionOf(args)),
+          trace_(args.value("trace")) {
+        link::recordOutcomes(link_, log_, QString::fromUtf8(edition_.moduleMenu.doubtfulData));
         QObject::connect(&link_, &ModuleLink::lineAppended, &loop_,
                          [this](const QString& t) { lines_.line(t); });
         QObject::connect(&link_, &ModuleLink::progressLineAppended, &loop_,
@@ -151,7 +159,21 @@ public:
         lines_.endProgress();
         if (!error_.empty())
             console_.err("zentaro-cli: " + error_);
-        return status_.value_or(kExitModule);
+        int status = status_.value_or(kExitModule);
+        if (!trace_.isEmpty()) {
+            try {
+                writeFileBytes(trace_, log_.text(edition_.exchangeLog,
+                                                 QString::fromUtf8(edition_.programName),
+                                                 QString::fromUtf8(edition_.version.fileVersion),
+                                                 QDateTime::currentDateTime())
+                                           .toUtf8());
+            } catch (const CliError& e) {
+                console_.err(std::string("zentaro-cli: --trace: ") + e.what());
+                if (status == kExitOk)
+                    status = e.status();
+            }
+        }
+        return status;
     }
 
     void finish(int status) {
@@ -164,13 +186,15 @@ public:
         if (status_)
             return;
         error_ = message;
+        log_.note(QString::fromStdString(message));
         finish(status);
     }
 
 private:
     QString port_name_;
     CliPortMessages messages_;
-    link::SerialLinkPort port_;
+    link::ExchangeLog log_;
+    link::RecordingSerialPort port_;
     link::TimerWatch watch_;
     EpromImage image_;
     ModuleLink link_;
@@ -179,6 +203,8 @@ private:
     QEventLoop loop_;
     std::optional<int> status_;
     std::string error_;
+    const Edition& edition_;
+    QString trace_;
 };
 
 } // namespace
@@ -207,9 +233,14 @@ int commandProgram(const Args& args, const Console& console) {
     Session session(args, console);
     ModuleLink& link = session.link();
     EncodeImage(s.record, session.image());
-    // Reading back for --verify fills the same image.
+    // Reading back for --verify, and the backup read before, fill the same image.
     const EpromImage sent = session.image();
     const bool verify = args.has("verify");
+    bool backingUp = args.has("backup");
+    const auto startProgramming = [&] {
+        session.image() = sent;
+        link.startProgramming(session.portName());
+    };
     QObject::connect(&link, &ModuleLink::programmingCompleted, &link, [&] {
         if (!verify) {
             session.finish(kExitOk);
@@ -220,8 +251,34 @@ int commandProgram(const Args& args, const Console& console) {
             &link, [&] { link.startReading(session.portName()); }, Qt::QueuedConnection);
     });
     // The comparison below judges what was read back, whatever the image's own checks say.
-    QObject::connect(&link, &ModuleLink::imageReadDoubtful, &link, [&] { link.acceptReadImage(); });
+    QObject::connect(&link, &ModuleLink::imageReadDoubtful, &link, [&] {
+        if (!backingUp) {
+            link.acceptReadImage();
+            return;
+        }
+        // A module never programmed holds nothing worth keeping.
+        backingUp = false;
+        session.lines().line(QStringLiteral(
+            "backup: the module's data fail the memory image's checks (never programmed?): "
+            "no backup kept, programming goes on"));
+        QMetaObject::invokeMethod(&link, startProgramming, Qt::QueuedConnection);
+    });
     QObject::connect(&link, &ModuleLink::imageRead, &link, [&](const EpromImage& read) {
+        if (backingUp) {
+            try {
+                const QString path = link::saveModuleBackup(
+                    read, windowDefaults(edition).record, args.value("backup"), session.portName(),
+                    QDateTime::currentDateTime(), QString::fromUtf8(edition.fileExtension));
+                session.lines().line(QStringLiteral("backup: ") + QDir::toNativeSeparators(path));
+            } catch (const SettingsFileError& e) {
+                session.fail(kExitModule, std::string("--backup: ") + e.what());
+                return;
+            }
+            backingUp = false;
+            // Programming starts once the read has been handled, as in the window.
+            QMetaObject::invokeMethod(&link, startProgramming, Qt::QueuedConnection);
+            return;
+        }
         const auto sentBytes = sent.bytes().first(link::kSentImageBytes);
         const auto [s1, r1] = std::ranges::mismatch(sentBytes, read.bytes());
         if (s1 == sentBytes.end()) {
@@ -240,9 +297,14 @@ int commandProgram(const Args& args, const Console& console) {
                                             " bytes sent differ in the module, the first at " +
                                             detail);
     });
-    if (!link.startProgramming(session.portName()))
-        return session.run(); // failed() has set the message
+    if (backingUp)
+        link.startReading(session.portName()); // failed() sets the message of a port that fails
+    else
+        link.startProgramming(session.portName());
     const int status = session.run();
+    if (status != kExitOk && backingUp)
+        console.err("zentaro-cli: programming not started: the module could not be backed up "
+                    "(nothing was sent to it)");
     if (status == kExitOk && verify)
         console.out("verified: the module holds all " + std::to_string(link::kSentImageBytes) +
                     " bytes sent\n");

@@ -17,7 +17,8 @@
 #pragma once
 
 #include "app/edition.h"
-#include "cli/record_fields.h"
+#include "fields/element_json.h"
+#include "fields/record_fields.h"
 
 #include <QByteArray>
 #include <QString>
@@ -28,6 +29,9 @@
 #include <vector>
 
 namespace zentaro::cli {
+
+// The description of the settings is the tool's vocabulary.
+using namespace zentaro::fields;
 
 // A value that a field cannot hold, or a malformed document; names the member concerned.
 class InputError : public std::runtime_error {
@@ -61,8 +65,5 @@ void applyAssignment(std::string_view assignment, Settings& s, const Edition& ed
 // in JSON, or a broken argument on Windows): no character, though converting it to UTF-8 or to
 // UCS-4 would pass it on as U+FFFD, the replacement character.
 void refuseLoneSurrogates(const QString& text, const std::string& member);
-
-// The value of one element as it stands in the JSON document (compact).
-std::string elementJson(const FieldElement& e, const Settings& s);
 
 } // namespace zentaro::cli

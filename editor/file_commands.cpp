@@ -2,7 +2,9 @@
 #include "editor/main_window.h"
 
 #include "app/edition.h"
+#include "editor/file_helpers.h"
 #include "editor/services.h"
+#include "editor/settings_baseline.h"
 #include "settings/settings_file.h"
 #include "settings/settings_record.h"
 
@@ -12,9 +14,7 @@
 #include <filesystem>
 
 namespace zentaro {
-namespace {
 
-// "name|pattern|name|pattern" as the entries of a file-type list: "name (pattern)".
 QStringList fileTypeEntries(const char* filter) {
     const QStringList parts = QString::fromUtf8(filter).split(QLatin1Char('|'));
     QStringList entries;
@@ -23,7 +23,6 @@ QStringList fileTypeEntries(const char* filter) {
     return entries;
 }
 
-// A name that ends in a file name without an extension; folders are left to fail as they are.
 bool lacksExtension(const QString& path) {
     const QFileInfo info(path);
     return info.suffix().isEmpty() && !info.fileName().isEmpty() && !info.isDir();
@@ -33,12 +32,6 @@ QString withExtension(const QString& path, const QString& extension) {
     return path.endsWith(QLatin1Char('.')) ? path + extension : path + QLatin1Char('.') + extension;
 }
 
-std::filesystem::path toPath(const QString& path) {
-    return std::filesystem::path(path.toStdU16String());
-}
-
-// The failure in the program's language: the file, and the system's reason or what is wrong
-// with the file's content.
 QString failureText(const MessageTexts& m, const SettingsFileError& e) {
     QString reason;
     switch (e.kind()) {
@@ -55,6 +48,12 @@ QString failureText(const MessageTexts& m, const SettingsFileError& e) {
     const char* text =
         e.operation() == SettingsFileError::Operation::Save ? m.fileSaveFailed : m.fileOpenFailed;
     return QString::fromUtf8(text).arg(QString::fromStdU16String(e.path().u16string()), reason);
+}
+
+namespace {
+
+std::filesystem::path toPath(const QString& path) {
+    return std::filesystem::path(path.toStdU16String());
 }
 
 } // namespace
@@ -75,7 +74,10 @@ void TGlownaF::Button1Click(QObject*) {
         SaveSettingsFile(toPath(path), settingsRecord(), userNotes());
     } catch (const SettingsFileError& e) {
         showError(failureText(edition().messages, e));
+        return;
     }
+    if (baseline_)
+        baseline_->take();
 }
 
 void TGlownaF::Button2Click(QObject*) {
@@ -109,6 +111,8 @@ void TGlownaF::OpenSettingsFile(const QString& path) {
     // The controls that depend on the option boxes follow the options just loaded.
     RunOptionRules();
     ChBFlags_4Click();
+    if (baseline_)
+        baseline_->take();
 }
 
 } // namespace zentaro

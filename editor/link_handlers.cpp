@@ -4,8 +4,10 @@
 #include "editor/main_window.h"
 
 #include "app/edition.h"
+#include "editor/module_menu.h"
 #include "editor/services.h"
 #include "editor/widgets.h"
+#include "link/exchange_log.h"
 #include "link/module_link.h"
 #include "link/port_messages.h"
 #include "link/port_tools.h"
@@ -49,7 +51,7 @@ void TGlownaF::FillPortList() {
 }
 
 void TGlownaF::CreateComPort() {
-    ComPort2 = new link::SerialLinkPort(*portMessages_, this);
+    ComPort2 = new link::RecordingSerialPort(*portMessages_, exchangeLog(), this);
 }
 
 void TGlownaF::ApplyPortSettings() {
@@ -124,7 +126,8 @@ void TGlownaF::BprogramujClick(QObject*) {
         SetLinkBusy(false);
         throw;
     }
-    Link->startProgramming(link::portNameToOpen(CBcom->currentText()));
+    // With a backup asked for, the module is read first (module_menu.cpp).
+    moduleMenu->StartProgramming(link::portNameToOpen(CBcom->currentText()));
 }
 
 void TGlownaF::BBloadClick(QObject*) {

@@ -1,8 +1,11 @@
 #include "editor/main_window.h"
 
 #include "app/edition.h"
+#include "editor/module_menu.h"
 #include "editor/services.h"
+#include "editor/settings_baseline.h"
 #include "editor/widgets.h"
+#include "link/exchange_log.h"
 #include "link/port_messages.h"
 #include "settings/settings_record.h"
 
@@ -31,7 +34,8 @@ constexpr int kStatusMessageMs = 30000;
 
 TGlownaF::TGlownaF(const Edition& edition, Services& services, QWidget* parent)
     : QMainWindow(parent), edition_(edition), services_(services),
-      portMessages_(std::make_unique<link::EditionPortMessages>(edition.messages)) {
+      portMessages_(std::make_unique<link::EditionPortMessages>(edition.messages)),
+      exchangeLog_(std::make_unique<link::ExchangeLog>()) {
     setObjectName("GlownaF");
     setWindowTitle(QString::fromUtf8(edition_.windowCaption));
     resize(751, 686);
@@ -94,6 +98,12 @@ TGlownaF::TGlownaF(const Edition& edition, Services& services, QWidget* parent)
     for (Memo* m : findChildren<Memo*>())
         connect(m, &Memo::charactersLeftOut, this, &TGlownaF::ShowCharactersLeftOut);
     guarded([this] { FormCreate(); });
+    // After start-up: the menu's exchanges share its port, and its settings are the first
+    // that count as unchanged.
+    if (Link) {
+        moduleMenu = new ModuleMenu(*this);
+        baseline_ = std::make_unique<SettingsBaseline>(*this);
+    }
 }
 
 TGlownaF::~TGlownaF() = default;

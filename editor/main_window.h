@@ -10,6 +10,8 @@
 //   dialog_openers.cpp   the buttons that open the reaction and notification dialogs
 //   file_commands.cpp    saving and opening settings files
 //   accessible_names.cpp the names screen readers announce for the controls
+//   module_menu.cpp      the "Moduł" menu: comparison, check after programming, backups, log
+//   settings_baseline.cpp  whether the settings changed since they were last kept; closing
 #pragma once
 
 #include <QByteArray>
@@ -25,6 +27,7 @@
 
 class QAction;
 class QCheckBox;
+class QCloseEvent;
 class QDialog;
 class QGroupBox;
 class QLabel;
@@ -38,6 +41,7 @@ class QWidget;
 
 namespace zentaro::link {
 class EditionPortMessages;
+class ExchangeLog;
 class ModuleLink;
 class PacketSplitter;
 class ReplyWatch;
@@ -49,6 +53,8 @@ namespace zentaro {
 struct Edition;
 class Services;
 class ComboBox;
+class ModuleMenu;
+class SettingsBaseline;
 class Edit;
 class WindowTimer;
 
@@ -192,6 +198,14 @@ public:
     // command line), which is also what "Zapisz jako ..." proposes.
     QString OpenDialog1FileName;
 
+    // ---- Safe writing (module_menu.cpp, settings_baseline.cpp) ---------------------------
+    // The "Moduł" menu beside "Plik"; made after FormCreate.
+    ModuleMenu* moduleMenu = nullptr;
+    // Every byte of the last exchanges on ComPort2.
+    link::ExchangeLog& exchangeLog() { return *exchangeLog_; }
+    // Whether the settings changed since the last open, save, read or programming.
+    SettingsBaseline& settingsBaseline() { return *baseline_; }
+
     // ---- Frame controls ------------------------------------------------------------------
     QWidget* PageControl1 = nullptr;    // background of the top strip
     QTabWidget* PageControl2 = nullptr; // the five tab pages
@@ -206,8 +220,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Changed settings: asks whether to save them first; Cancel keeps the window open.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    friend class ModuleMenu; // its exchanges hold the link buttons like programming does
     class Builder;
     // The labels of each user's block on the "numery telefonów" tab.
     struct UserLabels {
@@ -232,10 +249,13 @@ private:
     void LoadReadSettings();      // the record and the controls after a completed read
     void AskToLoadDoubtfulRead(); // a read that fails the image's checks: load it or not
     void ShowCharactersLeftOut(const QString& characters);
+    bool ConfirmClose(); // settings_baseline.cpp
 
     const Edition& edition_;
     Services& services_;
     std::unique_ptr<link::EditionPortMessages> portMessages_; // words the port's failures
+    std::unique_ptr<link::ExchangeLog> exchangeLog_;
+    std::unique_ptr<SettingsBaseline> baseline_;
     bool shown_ = false;
     bool linkBusy_ = false;
 };

@@ -5,9 +5,13 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace zentaro {
+
+Services::Services() = default;
 
 Services::~Services() = default;
 
@@ -61,6 +65,33 @@ QString Services::openFileName(QWidget* parent, const QString& proposed,
 
 void Services::openUrl(const QUrl& url) {
     QDesktopServices::openUrl(url);
+}
+
+Services::Answer Services::questionWithCancel(QWidget* parent, const QString& caption,
+                                              const QString& text) {
+    switch (QMessageBox::question(parent, caption, text,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
+QSettings& Services::options() {
+    // Each program keeps its own: nothing crosses between the three at run time.
+    if (!options_)
+        options_ = std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("Zentaro"),
+                                               QCoreApplication::applicationName());
+    return *options_;
+}
+
+QString Services::backupsFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/backups");
 }
 
 } // namespace zentaro

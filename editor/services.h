@@ -8,7 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QDialog;
+class QSettings;
 class QUrl;
 class QWidget;
 
@@ -16,7 +19,7 @@ namespace zentaro {
 
 class Services {
 public:
-    Services() = default;
+    Services();
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
     virtual ~Services();
@@ -44,6 +47,22 @@ public:
 
     // Asks the desktop to open a link (mailto: or a web address); the result is not examined.
     virtual void openUrl(const QUrl& url);
+
+    // A modal question with the buttons Yes, No and Cancel, Yes being the default; Escape and
+    // the close box give Cancel.
+    enum class Answer { Yes, No, Cancel };
+    virtual Answer questionWithCancel(QWidget* parent, const QString& caption, const QString& text);
+
+    // The program's own options, kept between runs: the user's settings store of this
+    // program (its name is the program's), made when first asked for.
+    virtual QSettings& options();
+
+    // The folder under the user's application data that backups of modules go to; it may not
+    // exist yet.
+    virtual QString backupsFolder();
+
+private:
+    std::unique_ptr<QSettings> options_;
 };
 
 } // namespace zentaro

@@ -1,8 +1,8 @@
 // The JSON import of zentaro-cli on any text. A document is refused with InputError or
 // applied; what it left is exported, and that export imports back to the same bytes over any
 // base.
-#include "cli/record_fields.h"
 #include "cli/settings_json.h"
+#include "fields/record_fields.h"
 
 #include <cstdint>
 #include <cstdlib>

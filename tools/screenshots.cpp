@@ -1,25 +1,36 @@
 // Builds the main window of one edition, shows each tab page in turn and saves a picture of
 // the whole window per page and one with the SMS-centre list opened, then opens the reaction
-// and notification dialogs from their buttons and saves a picture of each. Used by
+// and notification dialogs from their buttons and saves a picture of each, and last the
+// "Moduł" menu opened and the differences dialog of a comparison with a module. Used by
 // scripts/screenshots.sh to check the layout by eye.
 //
 //   zentaro-screenshots <output folder> [pl|en|g3]
 #include "app/edition.h"
+#include "dialogs/differences_dialog.h"
 #include "dialogs/notification_dialog.h"
 #include "dialogs/reaction_dialog.h"
 #include "editor/main_window.h"
+#include "editor/module_menu.h"
 #include "editor/services.h"
+#include "editor/settings_baseline.h"
 #include "editor/widgets.h"
+#include "fields/settings_view.h"
+#include "settings/cp1250.h"
 #include "settings/settings_record.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
@@ -42,7 +53,22 @@ public:
         dialog.reject();
         return QDialog::Rejected;
     }
+    // The pictures show the menu's check items as set here, not as the user's options are.
+    QTemporaryDir folder;
+    QSettings store{folder.filePath("options.ini"), QSettings::IniFormat};
+    QSettings& options() override { return store; }
 };
+
+// A window with an opened menu or list on top of it: the popup is a window of its own, drawn
+// over the picture of the main window where it stands on the screen.
+QPixmap withPopup(QWidget& window, QWidget* popup) {
+    for (int round = 0; round < 5; ++round)
+        QApplication::processEvents();
+    QPixmap picture = window.grab();
+    QPainter painter(&picture);
+    painter.drawPixmap(window.mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
+    return picture;
+}
 
 } // namespace
 
@@ -103,14 +129,7 @@ int main(int argc, char** argv) {
     window.PageControl2->setCurrentIndex(0);
     auto* centre = zentaro::findControl<QComboBox>(&window, "CBcentrum");
     centre->showPopup();
-    for (int round = 0; round < 5; ++round)
-        QApplication::processEvents();
-    QPixmap opened = window.grab();
-    {
-        QWidget* popup = centre->view()->window();
-        QPainter painter(&opened);
-        painter.drawPixmap(window.mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
-    }
+    const QPixmap opened = withPopup(window, centre->view()->window());
     centre->hidePopup();
     const QString dropDown = out.filePath(QString("%1-centre-list.png").arg(edition->programName));
     if (!opened.save(dropDown))
@@ -151,5 +170,36 @@ int main(int argc, char** argv) {
         if (!services.saved)
             return 1;
     }
-    return 0;
+
+    // The "Moduł" menu opened under its title, with the check after programming ticked.
+    zentaro::ModuleMenu& module = *window.moduleMenu;
+    module.verifyAction()->setChecked(true);
+    QMenuBar* bar = window.menuBar();
+    module.menu()->popup(
+        bar->mapToGlobal(bar->actionGeometry(module.menu()->menuAction()).bottomLeft()));
+    const QPixmap menuOpened = withPopup(window, module.menu());
+    module.menu()->hide();
+    const QString menuFile = out.filePath(QString("%1-module-menu.png").arg(edition->programName));
+    if (!menuOpened.save(menuFile))
+        return 1;
+    log << menuFile << " " << window.width() << "x" << window.height() << "\n";
+    log.flush();
+
+    // A comparison with a module that holds a few other settings than the window.
+    const zentaro::fields::Settings shown = zentaro::StoredSettings(window);
+    zentaro::fields::Settings held = shown;
+    held.record.setCallTimer(45);
+    held.record.setUserNumber(4, "+48603500699");
+    held.record.setInputReaction(3, 1, 0x28);
+    held.record.setInputNotify(3, 1, 0x41);
+    held.record.setInputSmsText(2, 2, zentaro::cp1250FromUtf8("Otwarte drzwi garażu"));
+    held.record.setOptionFlags(held.record.optionFlags() ^ 0x20);
+    DifferencesDialog differences(
+        *edition, DifferencesDialog::Kind::Compared,
+        zentaro::fields::viewDifferences(shown, held, *edition, zentaro::fields::ValueStyle::Words),
+        &window);
+    services.file = out.filePath(QString("%1-differences.png").arg(edition->programName));
+    services.saved = false;
+    services.runModal(differences);
+    return services.saved ? 0 : 1;
 }

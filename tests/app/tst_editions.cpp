@@ -80,6 +80,69 @@ const TextRow kTextRows[] = {
 // A text added to ProgramTexts must be added to the rows above as well.
 static_assert(sizeof(ProgramTexts) == std::size(kTextRows) * sizeof(const char*));
 
+// The "Moduł" menu and the exchange log: every text in each program's language.
+template <typename Texts> struct SafeTextRow {
+    const char* name;
+    const char* Texts::*field;
+    bool englishSameAsPolish;
+};
+
+const SafeTextRow<ModuleMenuTexts> kModuleMenuRows[] = {
+    {"menu", &ModuleMenuTexts::menu, false},
+    {"compare", &ModuleMenuTexts::compare, false},
+    {"verifyAfterProgramming", &ModuleMenuTexts::verifyAfterProgramming, false},
+    {"backupBeforeProgramming", &ModuleMenuTexts::backupBeforeProgramming, false},
+    {"openBackups", &ModuleMenuTexts::openBackups, false},
+    {"saveLog", &ModuleMenuTexts::saveLog, false},
+    {"compareNone", &ModuleMenuTexts::compareNone, false},
+    {"compareSome", &ModuleMenuTexts::compareSome, false},
+    {"doubtfulData", &ModuleMenuTexts::doubtfulData, false},
+    {"verifyPassed", &ModuleMenuTexts::verifyPassed, false},
+    {"verifySettingsDiffer", &ModuleMenuTexts::verifySettingsDiffer, false},
+    {"verifyBytesDiffer", &ModuleMenuTexts::verifyBytesDiffer, false},
+    {"verifyNotDone", &ModuleMenuTexts::verifyNotDone, false},
+    {"backupSaved", &ModuleMenuTexts::backupSaved, false},
+    {"backupNotProgrammed", &ModuleMenuTexts::backupNotProgrammed, false},
+    {"backupFailedLine", &ModuleMenuTexts::backupFailedLine, false},
+    {"backupFailedCaption", &ModuleMenuTexts::backupFailedCaption, false},
+    {"backupFailedText", &ModuleMenuTexts::backupFailedText, false},
+    {"backupsFolderFailed", &ModuleMenuTexts::backupsFolderFailed, false},
+    {"compareTitle", &ModuleMenuTexts::compareTitle, false},
+    {"verifyTitle", &ModuleMenuTexts::verifyTitle, false},
+    {"columnTab", &ModuleMenuTexts::columnTab, false},
+    {"columnSetting", &ModuleMenuTexts::columnSetting, false},
+    {"columnWindow", &ModuleMenuTexts::columnWindow, false},
+    {"columnSent", &ModuleMenuTexts::columnSent, false},
+    {"columnModule", &ModuleMenuTexts::columnModule, false},
+    {"noDifferences", &ModuleMenuTexts::noDifferences, false},
+    {"loadModule", &ModuleMenuTexts::loadModule, false},
+    {"close", &ModuleMenuTexts::close, false},
+    {"noControlTab", &ModuleMenuTexts::noControlTab, false},
+    {"hiddenGroup", &ModuleMenuTexts::hiddenGroup, false},
+    {"closeCaption", &ModuleMenuTexts::closeCaption, false},
+    {"closeQuestion", &ModuleMenuTexts::closeQuestion, false},
+    {"logFileFilter", &ModuleMenuTexts::logFileFilter, false},
+    {"logFileExtension", &ModuleMenuTexts::logFileExtension, true},
+    {"logSaveFailed", &ModuleMenuTexts::logSaveFailed, false},
+};
+static_assert(sizeof(ModuleMenuTexts) == std::size(kModuleMenuRows) * sizeof(const char*));
+
+const SafeTextRow<ExchangeLogTexts> kExchangeLogRows[] = {
+    {"heading", &ExchangeLogTexts::heading, false},
+    {"legend", &ExchangeLogTexts::legend, false},
+    {"program", &ExchangeLogTexts::program, true},
+    {"version", &ExchangeLogTexts::version, false},
+    {"written", &ExchangeLogTexts::written, false},
+    {"exchange", &ExchangeLogTexts::exchange, false},
+    {"port", &ExchangeLogTexts::port, true},
+    {"started", &ExchangeLogTexts::started, false},
+    {"outcome", &ExchangeLogTexts::outcome, false},
+    {"unfinished", &ExchangeLogTexts::unfinished, false},
+    {"noExchanges", &ExchangeLogTexts::noExchanges, false},
+    {"leftOut", &ExchangeLogTexts::leftOut, false},
+};
+static_assert(sizeof(ExchangeLogTexts) == std::size(kExchangeLogRows) * sizeof(const char*));
+
 QString text(const char* s) {
     return QString::fromUtf8(s);
 }
@@ -234,6 +297,28 @@ private slots:
         QCOMPARE(text(editionPl().messages.qtLanguage), QStringLiteral("pl"));
         QCOMPARE(text(editionG3().messages.qtLanguage), QStringLiteral("pl"));
         QCOMPARE(text(editionEn().messages.qtLanguage), QString());
+    }
+
+    // Polish in both Polish programs, English in zentaro_en, with the same values to fill in.
+    void moduleMenuAndLogTexts() {
+        const auto placeholders = [](const QString& t) {
+            return QStringList{t.contains("%1") ? "%1" : "", t.contains("%2") ? "%2" : ""};
+        };
+        const auto check = [&](const char* name, const char* pl, const char* en, const char* g3,
+                               bool same) {
+            QVERIFY2(pl && en && g3 && *pl && *en, name);
+            QVERIFY2(text(g3) == text(pl), name);
+            QVERIFY2((text(en) == text(pl)) == same, name);
+            QVERIFY2(placeholders(text(en)) == placeholders(text(pl)), name);
+        };
+        for (const auto& r : kModuleMenuRows)
+            check(r.name, editionPl().moduleMenu.*r.field, editionEn().moduleMenu.*r.field,
+                  editionG3().moduleMenu.*r.field, r.englishSameAsPolish);
+        for (const auto& r : kExchangeLogRows)
+            check(r.name, editionPl().exchangeLog.*r.field, editionEn().exchangeLog.*r.field,
+                  editionG3().exchangeLog.*r.field, r.englishSameAsPolish);
+        QCOMPARE(text(editionPl().moduleMenu.menu), QStringLiteral("Moduł"));
+        QCOMPARE(text(editionEn().moduleMenu.saveLog), QStringLiteral("Save exchange log..."));
     }
 
     void paddedEnglishTexts() {

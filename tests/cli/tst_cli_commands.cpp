@@ -1,7 +1,7 @@
 // The file commands of zentaro-cli, run in-process as the program runs them: arguments in,
 // exit status, output and files out.
 #include "cli/cli_app.h"
-#include "cli/record_fields.h"
+#include "fields/record_fields.h"
 #include "settings/cp1250.h"
 #include "settings/eprom_image.h"
 #include "settings/settings_file.h"

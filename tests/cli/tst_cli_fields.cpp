@@ -1,7 +1,7 @@
 // The field table, the JSON form of a settings file and the caption view of zentaro-cli.
-#include "cli/record_fields.h"
 #include "cli/settings_json.h"
-#include "cli/settings_view.h"
+#include "fields/record_fields.h"
+#include "fields/settings_view.h"
 #include "settings/cp1250.h"
 #include "settings/eprom_image.h"
 

@@ -2,7 +2,7 @@
 // simulator on a pseudo-terminal.
 #include "app/edition.h"
 #include "cli/cli_app.h"
-#include "cli/record_fields.h"
+#include "fields/record_fields.h"
 #include "settings/eprom_image.h"
 #include "settings/settings_file.h"
 #include "tests/link/modsim_process.h"

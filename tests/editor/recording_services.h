@@ -4,10 +4,13 @@
 #include "editor/services.h"
 
 #include <QDialog>
+#include <QSettings>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 struct RecordingServices : zentaro::Services {
     struct Box {
@@ -46,4 +49,16 @@ struct RecordingServices : zentaro::Services {
         fileAsks.append({false, proposed, filters});
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     }
+
+    // The program's options and its backups in a folder of the test's own, never the user's.
+    // A second window "after a restart" is given the first one's optionsFile.
+    QTemporaryDir folder;
+    QString optionsFile = folder.filePath(QStringLiteral("options.ini"));
+    std::unique_ptr<QSettings> optionsStore;
+    QSettings& options() override {
+        if (!optionsStore)
+            optionsStore = std::make_unique<QSettings>(optionsFile, QSettings::IniFormat);
+        return *optionsStore;
+    }
+    QString backupsFolder() override { return folder.filePath(QStringLiteral("backups")); }
 };

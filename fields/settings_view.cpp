@@ -1,13 +1,14 @@
-#include "cli/settings_view.h"
+#include "fields/settings_view.h"
 
-#include "cli/settings_json.h"
+#include "fields/element_json.h"
+#include "settings/cp1250.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <set>
 #include <utility>
 
-namespace zentaro::cli {
+namespace zentaro::fields {
 
 namespace {
 
@@ -50,23 +51,32 @@ public:
     explicit Builder(std::vector<ViewLine>& out) : out_(out) {}
     void tab(std::string t) { tab_ = std::move(t), group_.clear(); }
     void group(std::string g) { group_ = std::move(g); }
+    void place(ViewLine::Place p) { place_ = p; }
     void add(ViewLine::Kind kind, std::string label, FieldElement e, int bit = -1,
              std::string unit = {}) {
-        out_.push_back({tab_, group_, std::move(label), e, kind, bit, std::move(unit)});
+        out_.push_back({tab_, group_, std::move(label), e, kind, bit, std::move(unit), place_});
     }
 
 private:
     std::vector<ViewLine>& out_;
     std::string tab_, group_;
+    ViewLine::Place place_ = ViewLine::Place::Window;
 };
 
 // The text of a short string or code, quoted, with control characters escaped.
-std::string quoted(const FieldElement& e, const Settings& s) {
+// `asShown`: as the window's edit shows it, which is what the record holds up to the first zero
+// byte, and a code only when both its characters are set.
+std::string quoted(const FieldElement& e, const Settings& s, bool asShown = false) {
     const auto b = e.bytes(s);
-    if (e.field->kind == FieldKind::Code)
+    if (e.field->kind == FieldKind::Code) {
+        if (asShown && (b[0] == 0 || b[1] == 0))
+            return "\"\"";
         return b[0] == 0 && b[1] == 0 ? "\"\"" : elementJson(e, s);
+    }
     Settings only;
-    const int length = std::min<int>(b[0], e.field->capacity);
+    int length = std::min<int>(b[0], e.field->capacity);
+    if (asShown)
+        length = int(std::find(b.begin() + 1, b.begin() + 1 + length, 0) - (b.begin() + 1));
     auto dst = e.bytes(only);
     dst[0] = static_cast<std::uint8_t>(length);
     std::copy_n(b.begin() + 1, length, dst.begin() + 1);
@@ -77,6 +87,25 @@ std::string hexByte(std::uint8_t v) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "0x%02X", v);
     return buf;
+}
+
+// Runs of blanks in a caption as one, none at the ends: the English captions carry trailing
+// blanks that only served their layout.
+std::string simplified(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == ' ' && (out.empty() || out.back() == ' '))
+            continue;
+        out += c;
+    }
+    return trimRight(std::move(out));
+}
+
+std::string joined(const std::vector<std::string>& words, const char* sep = ", ") {
+    std::string out;
+    for (const std::string& w : words)
+        out += (out.empty() ? "" : sep) + w;
+    return out;
 }
 
 std::string reactionText(std::uint8_t v, bool input, const Edition& ed) {
@@ -216,12 +245,14 @@ std::vector<ViewLine> viewLines(const Edition& ed) {
             b.add(K::Text, cap(ed, "Label56") + " / " + which, el("specialSmsText", k, j));
         }
     }
+    b.place(ViewLine::Place::HiddenControl);
     for (int k : {kSpecialHidden4, kSpecialHidden6}) {
         b.group("(hidden)");
         for (int j = 1; j <= kReactionCount; ++j)
             b.add(K::Text, "ETSpecSMS_We" + n(k) + "_Re" + n(j), el("specialSmsText", k, j));
     }
 
+    b.place(ViewLine::Place::Window);
     b.tab(cap(ed, "TabSheet5"));
     for (int o = 1; o <= kOutputCount; ++o) {
         b.group(trimRight(cap(ed, o == 1 ? "GroupBox4" : "GroupBox5")));
@@ -244,6 +275,7 @@ std::vector<ViewLine> viewLines(const Edition& ed) {
     // What the file and the module hold but no control of the window edits.
     b.tab("Without a control in the window");
     b.group({});
+    b.place(ViewLine::Place::NoControl);
     for (int k : {kSpecialOutput1, kSpecialOutput2, kSpecialHidden4, kSpecialHidden6})
         for (int j = 1; j <= kReactionCount; ++j)
             b.add(K::Reaction, {}, el("specialReaction", k, j), 0);
@@ -259,6 +291,24 @@ std::vector<ViewLine> viewLines(const Edition& ed) {
     return lines;
 }
 
+namespace {
+
+// A text line's value; the SMS centre also names the preset the window's list shows.
+std::string textValue(const ViewLine& l, const Settings& s, const Edition& ed, bool asShown) {
+    std::string text = quoted(l.element, s, asShown);
+    if (std::string_view(l.element.field->name) == "smsCentre") {
+        const std::string value = s.record.smsCentre();
+        const char* preset = kOtherSmsCentre;
+        for (const auto& [name, number] : kSmsCentrePresets)
+            if (value == number)
+                preset = name;
+        text += " (" + cap(ed, "Label49") + ": " + preset + ")";
+    }
+    return text;
+}
+
+} // namespace
+
 std::string renderValue(const ViewLine& l, const Settings& s, const Edition& ed) {
     const std::uint8_t v = l.element.bytes(s)[0];
     switch (l.kind) {
@@ -273,16 +323,81 @@ std::string renderValue(const ViewLine& l, const Settings& s, const Edition& ed)
     case ViewLine::Kind::Text:
         break;
     }
-    std::string text = quoted(l.element, s);
-    if (std::string_view(l.element.field->name) == "smsCentre") {
-        const std::string value = s.record.smsCentre();
-        const char* preset = kOtherSmsCentre;
-        for (const auto& [name, number] : kSmsCentrePresets)
-            if (value == number)
-                preset = name;
-        text += " (" + cap(ed, "Label49") + ": " + preset + ")";
+    return textValue(l, s, ed, false);
+}
+
+std::string lineCaption(const ViewLine& l) {
+    if (l.place == ViewLine::Place::NoControl)
+        return fieldRef(l);
+    std::string caption = l.group;
+    if (!l.label.empty())
+        caption += (caption.empty() ? "" : " / ") + l.label;
+    return caption;
+}
+
+std::vector<std::string> reactionWords(const FieldElement& e, std::uint8_t v, const Edition& ed) {
+    const bool input = std::string_view(e.field->name) == "inputReaction";
+    const bool sabotage = !input && e.i == kSpecialSabotage;
+    const bool blocking = !input && e.i == kSpecialBlocking;
+    // The boxes of the dialog opened from this element's button, by bit; empty where the
+    // dialog hides the box or no button opens it.
+    std::string boxes[8];
+    if (input || sabotage || blocking) {
+        boxes[7] = cap(ed, "ChBNoActiv");
+        boxes[6] = cap(ed, "ChBOFFWY2iN");
+        boxes[5] = cap(ed, "ChBonWy2In");
+        boxes[4] = cap(ed, "ChBOFFwy1In");
+        boxes[3] = cap(ed, "ChBONwy1IN");
     }
-    return text;
+    if (input || sabotage) {
+        boxes[2] = ed.texts.reactionBit2;
+        boxes[1] = ed.texts.reactionBit1;
+    }
+    if (input)
+        boxes[0] = ed.texts.reactionBit0Input;
+    std::vector<std::string> words;
+    for (int bit = 7; bit >= 0; --bit)
+        if (v & (1 << bit))
+            words.push_back(boxes[bit].empty() ? "bit " + n(bit) : simplified(boxes[bit]));
+    return words;
+}
+
+NotifyWords notifyWords(std::uint8_t v, const Settings& s, const Edition& ed) {
+    NotifyWords words;
+    for (int user = 1; user <= kUserCount; ++user) {
+        const std::string name = s.notes.userName(user);
+        const std::string row =
+            name.empty() ? simplified(ed.texts.notifyUserPrefix + n(user)) : utf8FromCp1250(name);
+        if (v & (1 << (2 * (user - 1))))
+            words.sms.push_back(row);
+        if (v & (1 << (2 * (user - 1) + 1)))
+            words.clip.push_back(row);
+    }
+    return words;
+}
+
+std::string displayValue(const ViewLine& l, const Settings& s, const Edition& ed) {
+    constexpr const char* kNothing = "—";
+    const std::uint8_t v = l.element.bytes(s)[0];
+    switch (l.kind) {
+    case ViewLine::Kind::Reaction: {
+        const std::vector<std::string> words = reactionWords(l.element, v, ed);
+        return words.empty() ? kNothing : joined(words);
+    }
+    case ViewLine::Kind::Notify: {
+        const NotifyWords words = notifyWords(v, s, ed);
+        std::vector<std::string> parts;
+        if (!words.sms.empty())
+            parts.push_back(simplified(ed.texts.notifySmsColumn) + ": " + joined(words.sms));
+        if (!words.clip.empty())
+            parts.push_back(simplified(ed.texts.notifyClipColumn) + ": " + joined(words.clip));
+        return parts.empty() ? kNothing : joined(parts, "; ");
+    }
+    case ViewLine::Kind::Text:
+        return textValue(l, s, ed, true);
+    default:
+        return renderValue(l, s, ed);
+    }
 }
 
 std::string showText(const Settings& s, const Edition& ed) {
@@ -309,18 +424,27 @@ std::string showText(const Settings& s, const Edition& ed) {
     return out;
 }
 
-std::vector<std::string> diffLines(const Settings& a, const Settings& b, const Edition& ed) {
-    std::vector<std::string> out;
-    const std::vector<ViewLine> lines = viewLines(ed);
-    std::set<std::string> shown;
-    for (const ViewLine& l : lines) {
+std::vector<ViewDifference> viewDifferences(const Settings& a, const Settings& b, const Edition& ed,
+                                            ValueStyle style) {
+    const auto render = style == ValueStyle::Tool ? renderValue : displayValue;
+    std::vector<ViewDifference> out;
+    for (ViewLine& l : viewLines(ed)) {
         if (std::ranges::equal(l.element.bytes(a), l.element.bytes(b)))
             continue;
-        const std::string before = renderValue(l, a, ed), after = renderValue(l, b, ed);
-        if (before == after)
-            continue;
-        out.push_back(captionPath(l) + " (" + fieldRef(l) + "): " + before + " -> " + after);
-        shown.insert(l.element.name());
+        std::string before = render(l, a, ed), after = render(l, b, ed);
+        if (before != after)
+            out.push_back({std::move(l), std::move(before), std::move(after)});
+    }
+    return out;
+}
+
+std::vector<std::string> diffLines(const Settings& a, const Settings& b, const Edition& ed) {
+    std::vector<std::string> out;
+    std::set<std::string> shown;
+    for (const ViewDifference& d : viewDifferences(a, b, ed, ValueStyle::Tool)) {
+        out.push_back(captionPath(d.line) + " (" + fieldRef(d.line) + "): " + d.before + " -> " +
+                      d.after);
+        shown.insert(d.line.element.name());
     }
     // Bytes the window does not show: say which element and give both values in full.
     for (const FieldInfo& f : allFields())
@@ -334,4 +458,4 @@ std::vector<std::string> diffLines(const Settings& a, const Settings& b, const E
     return out;
 }
 
-} // namespace zentaro::cli
+} // namespace zentaro::fields

@@ -1,7 +1,12 @@
 // Every field of the settings record and of the user notes block, described once: its name,
 // where it lies, what kind of value it holds and what the window's control lets the user
 // enter. The command-line tool walks this table to export, import, show and compare files,
-// so that a field cannot be forgotten by one of them.
+// and the settings view (settings_view.h) places every field on the window's tabs with its
+// caption, so that a field cannot be forgotten by any of them.
+//
+// Plain C++ over the settings library; the edition is always passed in, never linked, so the
+// window, its dialogs and the command-line tool share this description whatever edition they
+// carry.
 #pragma once
 
 #include "app/edition.h"
@@ -13,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-namespace zentaro::cli {
+namespace zentaro::fields {
 
 // Both blocks of a settings file.
 struct Settings {
@@ -105,4 +110,4 @@ std::optional<std::string> limitWarning(const FieldElement& e, const Settings& s
 // writes that back. The notes block is all zeros.
 Settings windowDefaults(const Edition& edition);
 
-} // namespace zentaro::cli
+} // namespace zentaro::fields

@@ -1,11 +1,11 @@
-#include "cli/record_fields.h"
+#include "fields/record_fields.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
 
-namespace zentaro::cli {
+namespace zentaro::fields {
 
 namespace {
 
@@ -338,4 +338,4 @@ Settings windowDefaults(const Edition& edition) {
     return s;
 }
 
-} // namespace zentaro::cli
+} // namespace zentaro::fields

@@ -1,0 +1,77 @@
+#include "editor/settings_baseline.h"
+
+#include "app/edition.h"
+#include "editor/main_window.h"
+#include "editor/services.h"
+#include "link/module_link.h"
+
+#include <QCloseEvent>
+
+namespace zentaro {
+
+fields::Settings StoredSettings(TGlownaF& window) {
+    // The store steps write into the process-wide blocks; they get their bytes back whatever
+    // happens.
+    struct Restore {
+        SettingsRecord record = settingsRecord();
+        UserNotesBlock notes = userNotes();
+        ~Restore() {
+            settingsRecord() = record;
+            userNotes() = notes;
+        }
+    } restore;
+    window.StoreRecordControls();
+    window.StoreUserNotes();
+    return {settingsRecord(), userNotes()};
+}
+
+SettingsBaseline::SettingsBaseline(TGlownaF& window) : QObject(&window), window_(window) {
+    take();
+    // Connected after the window's own handlers, so the controls already show what was read.
+    connect(window.Link, &link::ModuleLink::imageRead, this,
+            [this] { window_.guarded([this] { take(); }); });
+    // A programming run starts right after the store; what it sends is what it keeps.
+    connect(window.Link, &link::ModuleLink::busyChanged, this, [this](bool busy) {
+        if (busy)
+            window_.guarded([this] { programming_ = StoredSettings(window_); });
+    });
+    connect(window.Link, &link::ModuleLink::programmingCompleted, this,
+            [this] { kept_ = programming_; });
+}
+
+void SettingsBaseline::take() {
+    kept_ = StoredSettings(window_);
+}
+
+bool SettingsBaseline::changed() {
+    return !(StoredSettings(window_) == kept_);
+}
+
+bool TGlownaF::ConfirmClose() {
+    if (!baseline_ || !baseline_->changed())
+        return true;
+    const ModuleMenuTexts& t = edition_.moduleMenu;
+    switch (services_.questionWithCancel(this, QString::fromUtf8(t.closeCaption),
+                                         QString::fromUtf8(t.closeQuestion))) {
+    case Services::Answer::Yes:
+        // A cancelled or failed save keeps the window, with its settings, open.
+        Button1Click();
+        return !baseline_->changed();
+    case Services::Answer::No:
+        return true;
+    case Services::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void TGlownaF::closeEvent(QCloseEvent* event) {
+    bool close = true;
+    guarded([&] { close = ConfirmClose(); });
+    if (close)
+        event->accept();
+    else
+        event->ignore();
+}
+
+} // namespace zentaro

@@ -1,0 +1,193 @@
+// zentaro-cli's backup before programming and its exchange log, run in-process against the
+// module simulator on a pseudo-terminal through the real serial port.
+#include "app/edition.h"
+#include "cli/cli_app.h"
+#include "fields/record_fields.h"
+#include "settings/eprom_image.h"
+#include "settings/settings_file.h"
+#include "tests/link/modsim_process.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace zentaro;
+using namespace zentaro::cli;
+using zentaro::testing::ModSim;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QString out;
+    QStringList err;
+};
+
+Result run(const QStringList& args) {
+    Result r;
+    std::string out;
+    const Console console{[&](const std::string& t) { out += t; },
+                          [&](const std::string& l) { r.err << QString::fromStdString(l); }, false};
+    r.status = runCli(args, console);
+    r.out = QString::fromStdString(out);
+    return r;
+}
+
+QString dump(const Result& r) {
+    return QString("status %1, out: %2, err: %3").arg(r.status).arg(r.out, r.err.join(" | "));
+}
+
+Settings load(const QString& path) {
+    Settings s;
+    LoadSettingsFile(path.toStdString(), s.record, s.notes);
+    return s;
+}
+
+void save(const QString& path, const Settings& s) {
+    SaveSettingsFile(path.toStdString(), s.record, s.notes);
+}
+
+QString fileText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+class TestCliSafety : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QVERIFY(dir_.isValid()); }
+    void backupBeforeProgramming_data();
+    void backupBeforeProgramming();
+    void traceHoldsBothDirections_data();
+    void traceHoldsBothDirections();
+
+private:
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    QTemporaryDir dir_;
+};
+
+void TestCliSafety::backupBeforeProgramming_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("programmed"); // the module holds settings of its own
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("programmed module") << QStringList{} << true << 0 << true;
+    QTest::newRow("module never programmed") << QStringList{} << false << 0 << false;
+    QTest::newRow("silent module") << QStringList{"--silent"} << true << 4 << false;
+}
+
+void TestCliSafety::backupBeforeProgramming() {
+    QFETCH(QStringList, options);
+    QFETCH(bool, programmed);
+    QFETCH(int, status);
+    QFETCH(bool, kept);
+    QTemporaryDir here;
+    // What the module held before: settings other than those to be programmed.
+    Settings before = windowDefaults(editionPl());
+    before.record.setCallTimer(77);
+    before.record.setUserNumber(4, "+48600400500");
+    EpromImage image;
+    EncodeImage(before.record, image);
+    if (programmed) {
+        QFile memory(here.filePath("memory.bin"));
+        QVERIFY(memory.open(QIODevice::WriteOnly));
+        memory.write(reinterpret_cast<const char*>(image.data()), qsizetype(image.size()));
+        memory.close();
+        options << "--memory" << memory.fileName();
+    }
+    ModSim sim(options);
+    save(path("new.orvik"), windowDefaults(editionPl()));
+    const QString backups = here.filePath("kopie");
+
+    const Result r = run({"program", "--port", sim.path(), path("new.orvik"), "--backup", backups,
+                          "--watch-ms", "500"});
+    QVERIFY2(r.status == status, qPrintable(dump(r)));
+    const QStringList files = QDir(backups).entryList(QDir::Files);
+    QCOMPARE(files.size(), kept ? 1 : 0);
+    const QStringList events = sim.events();
+    QCOMPARE(sim.count("read"), 1);
+    if (status != 0) {
+        // Nothing sent after the failed read, and the tool says so.
+        QCOMPARE(sim.count("start"), 0);
+        QCOMPARE(sim.count("frame "), 0);
+        QVERIFY2(r.err.last().contains("programming not started"), qPrintable(dump(r)));
+        return;
+    }
+    QVERIFY(events.indexOf("read") < events.indexOf("start"));
+    QCOMPARE(sim.count("frame "), 27);
+    if (!kept) {
+        QVERIFY2(r.out.contains("no backup kept"), qPrintable(dump(r)));
+        return;
+    }
+    const QString file = QDir(backups).filePath(files.first());
+    QVERIFY2(r.out.startsWith("backup: " + QDir::toNativeSeparators(file) + "\n"),
+             qPrintable(dump(r)));
+    QVERIFY(file.endsWith("_" + QFileInfo(sim.path()).dir().dirName() + "-" +
+                          QFileInfo(sim.path()).fileName() + ".orvik"));
+    // What the simulator held, as a read over the tool's defaults gives it.
+    Settings expected = windowDefaults(editionPl());
+    DecodeImage(image, expected.record);
+    const Settings backup = load(file);
+    QVERIFY(backup.record == expected.record);
+    QCOMPARE(int(backup.record.callTimer()), 77);
+    QCOMPARE(QString::fromStdString(backup.record.userNumber(4)), QString("+48600400500"));
+}
+
+void TestCliSafety::traceHoldsBothDirections_data() {
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QStringList>("simOptions");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("expected"); // patterns, one per line of the log
+    const QString sent = " ms ->  ", received = " ms <-  ";
+    QTest::newRow("program") << QStringList{"program", "new.orvik", "--verify"} << QStringList{}
+                             << 0 << QStringList{sent + "2A 32 2A 31 +\\*2\\*1$",
+                                                 received + "4F 4B 2A 31 +OK\\*1$",
+                                                 sent + "2A 30 FF FF ",
+                                                 sent + "2A 33 2A 31 +\\*3\\*1$",
+                                                 "^Outcome: Programming completed\\.",
+                                                 "^== Exchange 2 ==$"};
+    QTest::newRow("read") << QStringList{"read", "-o", "read.orvik", "--accept-damaged"}
+                          << QStringList{"--fill", "pattern"} << 0
+                          << QStringList{sent + "2A 33 2A 31 +\\*3\\*1$",
+                                         received + "33 00 01 02 03 04 05 06 07 08 09 0A 0B 0C "
+                                                    "0D 0E  3\\.{15}$",
+                                         "^Outcome: settings loaded from memory"};
+    QTest::newRow("silent module")
+        << QStringList{"read", "-o", "read.orvik"} << QStringList{"--silent"} << 4
+        << QStringList{sent + "2A 33 2A 31", "^Outcome: .*did not answer within 500 ms$"};
+}
+
+void TestCliSafety::traceHoldsBothDirections() {
+    QFETCH(QStringList, command);
+    QFETCH(QStringList, simOptions);
+    QFETCH(int, status);
+    QFETCH(QStringList, expected);
+    ModSim sim(simOptions);
+    save(path("new.orvik"), windowDefaults(editionEn()));
+    QStringList args = command;
+    for (QString& a : args)
+        if (a.endsWith(".orvik"))
+            a = path(a);
+    const QString trace = path("trace.txt");
+    args << "--port" << sim.path() << "--trace" << trace << "--edition"
+         << "en"
+         << "--watch-ms"
+         << "500";
+
+    const Result r = run(args);
+    QVERIFY2(r.status == status, qPrintable(dump(r)));
+    const QString log = fileText(trace);
+    QVERIFY(log.startsWith("Zentaro exchange log\nProgram: zentaro_en\nVersion: 2.0.0.0\n"));
+    QVERIFY(log.contains("\nPort: " + sim.path() + "\n"));
+    for (const QString& pattern : expected)
+        QVERIFY2(log.contains(QRegularExpression(pattern, QRegularExpression::MultilineOption)),
+                 qPrintable(pattern + "\n" + log.left(3000)));
+}
+
+QTEST_GUILESS_MAIN(TestCliSafety)
+#include "tst_cli_safety.moc"

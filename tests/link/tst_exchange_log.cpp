@@ -1,0 +1,178 @@
+// The exchange log as text, what it keeps of long and many exchanges, and the names and
+// contents of module backups.
+#include "app/edition.h"
+#include "link/exchange_log.h"
+#include "link/module_backup.h"
+#include "settings/settings_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace zentaro;
+using namespace zentaro::link;
+
+namespace {
+
+QString logText(const ExchangeLog& log) {
+    return log.text(editionEn().exchangeLog, "zentaro_en", "2.0.0.0",
+                    QDateTime(QDate(2025, 1, 31), QTime(14, 5, 9)));
+}
+
+} // namespace
+
+class TestExchangeLog : public QObject {
+    Q_OBJECT
+private slots:
+    void emptyLog();
+    void bytesAndLines();
+    void keepsTheLastExchanges();
+    void leavesOutBytesBeyondItsShare();
+    void backupNames_data();
+    void backupNames();
+    void backupHoldsTheModulesSettings();
+};
+
+void TestExchangeLog::emptyLog() {
+    const ExchangeLog log;
+    QCOMPARE(logText(log), QString("Zentaro exchange log\n"
+                                   "Program: zentaro_en\n"
+                                   "Version: 2.0.0.0\n"
+                                   "Written: 2025-01-31 14:05:09\n"
+                                   "-> sent to the module, <- received from the module, == the "
+                                   "program's line\n"
+                                   "\n"
+                                   "No exchanges with a module since the program started.\n"));
+}
+
+void TestExchangeLog::bytesAndLines() {
+    ExchangeLog log;
+    log.sent("noise before any exchange");
+    log.begin("COM3");
+    log.sent("*2*1");
+    QByteArray reply("OK*1");
+    reply.prepend('\x00').append("\r\n\xff 0123456789");
+    log.received(reply);
+    log.note("Programming started.");
+    log.note("Programming completed.");
+    log.begin("COM4");
+    const QStringList text = logText(log).split('\n');
+
+    const int first = int(text.indexOf("== Exchange 1 =="));
+    QVERIFY(first > 0);
+    QCOMPARE(text[first + 1], QString("Port: COM3"));
+    QVERIFY(text[first + 2].startsWith("Started: "));
+    QCOMPARE(text[first + 3], QString("Outcome: Programming completed."));
+    const QRegularExpression time("^ +\\d+\\.\\d{3} ms ");
+    QVERIFY(text[first + 4].contains(time));
+    QCOMPARE(text[first + 4].section(time, 1),
+             QString("->  2A 32 2A 31                                      *2*1"));
+    // 20 bytes: two rows of hexadecimal, the second under the first.
+    QCOMPARE(text[first + 5].section(time, 1),
+             QString("<-  00 4F 4B 2A 31 0D 0A FF 20 30 31 32 33 34 35 36  .OK*1... 0123456"));
+    QCOMPARE(text[first + 6], QString(text[first + 5].indexOf("<-") + 4, ' ') + "37 38 39" +
+                                  QString(3 * 13 + 2, ' ') + "789");
+    QCOMPARE(text[first + 7].section(time, 1), QString("==  Programming started."));
+    QCOMPARE(text[first + 8].section(time, 1), QString("==  Programming completed."));
+    QCOMPARE(text[first + 9], QString());
+    QCOMPARE(text[first + 10], QString("== Exchange 2 =="));
+    QCOMPARE(text[first + 13], QString("Outcome: unfinished"));
+    QVERIFY(!logText(log).contains("noise"));
+}
+
+void TestExchangeLog::keepsTheLastExchanges() {
+    ExchangeLog log;
+    const int runs = int(ExchangeLog::kKeptExchanges) + 5;
+    for (int n = 1; n <= runs; ++n) {
+        log.begin(QString("port %1").arg(n));
+        log.sent("*3*1");
+    }
+    QCOMPARE(log.size(), ExchangeLog::kKeptExchanges);
+    QVERIFY(ExchangeLog::kKeptExchanges >= 10);
+    const QString text = logText(log);
+    QVERIFY(!text.contains("== Exchange 5 =="));
+    QVERIFY(text.contains("== Exchange 6 ==\nPort: port 6\n"));
+    QVERIFY(text.contains(QString("== Exchange %1 ==").arg(runs)));
+}
+
+void TestExchangeLog::leavesOutBytesBeyondItsShare() {
+    ExchangeLog log;
+    log.begin("COM1");
+    const QByteArray block(4096, 'x');
+    const qsizetype blocks = ExchangeLog::kKeptBytes / block.size() + 3;
+    for (qsizetype n = 0; n < blocks; ++n)
+        log.received(block);
+    log.note("No answer from module");
+    const QString text = logText(log);
+    QVERIFY(text.endsWith(QString("further bytes left out: %1\n").arg(3 * block.size())));
+    QVERIFY(text.contains("==  No answer from module\n"));
+    // The next exchange has its own share.
+    log.begin("COM1");
+    log.sent("*3*1");
+    QVERIFY(logText(log).contains(QRegularExpression("->  2A 33 2A 31 +\\*3\\*1\n$")));
+}
+
+void TestExchangeLog::backupNames_data() {
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<int>("taken"); // files of the same second already there
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Windows port") << "COM3" << 0 << "2025-01-31_14-05-09_COM3.orvik";
+    QTest::newRow("device path") << "\\\\.\\COM12" << 0 << "2025-01-31_14-05-09_COM12.orvik";
+    QTest::newRow("USB adapter") << "/dev/ttyUSB0" << 0 << "2025-01-31_14-05-09_ttyUSB0.orvik";
+    QTest::newRow("pseudo-terminal") << "/dev/pts/3" << 0 << "2025-01-31_14-05-09_pts-3.orvik";
+    QTest::newRow("odd characters") << "a:b*ć" << 0 << "2025-01-31_14-05-09_a-b--.orvik";
+    QTest::newRow("second in the same second")
+        << "COM3" << 1 << "2025-01-31_14-05-09_COM3 (2).orvik";
+    QTest::newRow("third") << "COM3" << 2 << "2025-01-31_14-05-09_COM3 (3).orvik";
+}
+
+void TestExchangeLog::backupNames() {
+    QFETCH(QString, port);
+    QFETCH(int, taken);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QDateTime when(QDate(2025, 1, 31), QTime(14, 5, 9));
+    for (int n = 0; n < taken; ++n) {
+        QFile f(backupFilePath(dir.path(), when, port, "orvik"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(QFileInfo(backupFilePath(dir.path(), when, port, "orvik")).fileName(), name);
+}
+
+void TestExchangeLog::backupHoldsTheModulesSettings() {
+    QTemporaryDir dir;
+    SettingsRecord module;
+    LoadFactoryDefaults(module);
+    module.setCallTimer(77);
+    module.setUserNumber(1, "+48600100200");
+    EpromImage image;
+    EncodeImage(module, image);
+    SettingsRecord base;
+    base.setByteAt(13, 5); // a reserved byte the module does not hold
+
+    const QString folder = dir.filePath("kopie/nowe");
+    const QString path = saveModuleBackup(image, base, folder, "COM3",
+                                          QDateTime(QDate(2025, 1, 31), QTime(14, 5, 9)), "orvik");
+    QCOMPARE(path, QDir(folder).filePath("2025-01-31_14-05-09_COM3.orvik"));
+    SettingsRecord saved;
+    UserNotesBlock notes;
+    notes.setUserName(1, "x");
+    LoadSettingsFile(std::filesystem::path(path.toStdString()), saved, notes);
+    SettingsRecord expected = base;
+    DecodeImage(image, expected);
+    QVERIFY(saved == expected);
+    QCOMPARE(int(saved.byteAt(13)), 5);
+    QVERIFY(notes == UserNotesBlock());
+
+    // A folder that cannot be made is the file's failure.
+    QFile blocker(dir.filePath("plik"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    QVERIFY_THROWS_EXCEPTION(SettingsFileError,
+                             saveModuleBackup(image, base, blocker.fileName() + "/kopie", "COM3",
+                                              QDateTime::currentDateTime(), "orvik"));
+}
+
+QTEST_GUILESS_MAIN(TestExchangeLog)
+#include "tst_exchange_log.moc"
