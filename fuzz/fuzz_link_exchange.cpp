@@ -2,8 +2,9 @@
 // as the window allows them, reply bytes in any chunks, whole replies now and then so that
 // exchanges get far, port faults and the watch running out. After every step the watch runs
 // exactly while an exchange waits, no progress shows for a programming run that has ended,
-// and an exchange that stopped waiting has said how it ended: completed, read, timed out or
-// failed. When the input is used up, the watch ends whatever still waits.
+// and an exchange that stopped waiting has said how it ended: completed, read (its data
+// passing the image's checks or not), timed out or failed. When the input is used up, the watch
+// ends whatever still waits.
 #include "link/module_link.h"
 #include "tests/link/link_fakes.h"
 
@@ -65,6 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QList<bool> busy;
     QObject::connect(&link, &ModuleLink::programmingCompleted, [&] { ++ends.completed; });
     QObject::connect(&link, &ModuleLink::imageRead, [&] { ++ends.images; });
+    // A reply whose data fail the image's checks ends the read too; the receiver decides later.
+    QObject::connect(&link, &ModuleLink::imageReadDoubtful, [&] { ++ends.images; });
     QObject::connect(&link, &ModuleLink::timedOut, [&] { ++ends.timeOuts; });
     QObject::connect(&link, &ModuleLink::failed, [&] { ++ends.failures; });
     QObject::connect(&link, &ModuleLink::busyChanged, [&](bool b) { busy.append(b); });
