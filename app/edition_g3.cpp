@@ -4,6 +4,7 @@
 #include "app/edition.h"
 #include "app/edition_polish.h"
 #include "app/edition_polish_messages.h"
+#include "app/edition_polish_report.h"
 
 namespace zentaro {
 namespace {
@@ -80,6 +81,7 @@ const Edition kEdition = {
     .fileFilter = "pliki orvik|*.orvik|Wszystkie|*",
     .fileExtension = "orvik",
     .messages = kMessages,
+    .report = kPolishReportTexts,
 };
 
 } // namespace

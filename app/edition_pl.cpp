@@ -2,6 +2,7 @@
 #include "app/edition.h"
 #include "app/edition_polish.h"
 #include "app/edition_polish_messages.h"
+#include "app/edition_polish_report.h"
 
 namespace zentaro {
 namespace {
@@ -69,6 +70,7 @@ const Edition kEdition = {
     .fileFilter = "pliki orvik|*.orvik|Wszystkie|*",
     .fileExtension = "orvik",
     .messages = kPolishMessages,
+    .report = kPolishReportTexts,
 };
 
 } // namespace
