@@ -1,4 +1,5 @@
 // zentaro-cli: see "zentaro-cli --help".
+#include "cli/application.h"
 #include "cli/cli_app.h"
 #include "cli/terminal.h"
 
@@ -7,7 +8,9 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> application =
+        zentaro::cli::createApplication(argc, argv);
+    QCoreApplication& app = *application;
     zentaro::cli::prepareConsole();
     const zentaro::cli::Console console{
         [](const std::string& text) {

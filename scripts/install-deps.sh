@@ -14,6 +14,8 @@ PKGS="$PKGS binutils-mingw-w64-x86-64 desktop-file-utils shared-mime-info"
 PKGS="$PKGS g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 llvm"
 # The Debian package: cpack finds the programs' libraries with file and dpkg-shlibdeps.
 PKGS="$PKGS dpkg-dev file"
+# The settings report's tests read the PDF back with pdftotext and pdfinfo.
+PKGS="$PKGS poppler-utils"
 missing=""
 for p in $PKGS; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
