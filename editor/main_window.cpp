@@ -1,6 +1,7 @@
 #include "editor/main_window.h"
 
 #include "app/edition.h"
+#include "editor/report_command.h"
 #include "editor/services.h"
 #include "editor/widgets.h"
 #include "link/port_messages.h"
@@ -137,6 +138,7 @@ void TGlownaF::buildMenu() {
     };
     QAction* open = addEntry(plik, "Odczytaj3");
     QAction* save = addEntry(plik, "Zapiszjako2");
+    addReportEntry(*this, *plik);
     QAction* separator = plik->addSeparator();
     separator->setObjectName("N1");
     QAction* exit = addEntry(plik, "Wyjscie1");
