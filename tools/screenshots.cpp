@@ -13,10 +13,13 @@
 #include "settings/settings_record.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
@@ -151,5 +154,26 @@ int main(int argc, char** argv) {
         if (!services.saved)
             return 1;
     }
-    return 0;
+
+    // The "Plik" menu opened under its title, and the options its report entry asks for.
+    auto* plik = zentaro::findControl<QMenu>(&window, "Plik1");
+    plik->popup(window.menuBar()->mapToGlobal(
+        window.menuBar()->actionGeometry(plik->menuAction()).bottomLeft()));
+    for (int round = 0; round < 5; ++round)
+        QApplication::processEvents();
+    QPixmap menu = window.grab();
+    {
+        QPainter painter(&menu);
+        painter.drawPixmap(window.mapFromGlobal(plik->mapToGlobal(QPoint(0, 0))), plik->grab());
+    }
+    plik->hide();
+    const QString menuFile = out.filePath(QString("%1-file-menu.png").arg(edition->programName));
+    if (!menu.save(menuFile))
+        return 1;
+    log << menuFile << " " << window.width() << "x" << window.height() << "\n";
+    log.flush();
+    services.file = out.filePath(QString("%1-report-options.png").arg(edition->programName));
+    services.saved = false;
+    zentaro::findControl<QAction>(&window, "RaportPdf1")->trigger();
+    return services.saved ? 0 : 1;
 }
