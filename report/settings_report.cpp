@@ -35,18 +35,8 @@ std::string fill(std::string pattern, const std::string& first, const std::strin
     return pattern;
 }
 
-// Runs of blanks as one and none at the ends: some captions carry blanks that only served the
-// window's layout ("Output 1  ", "Clip  od użytkownika").
-std::string tidy(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == ' ' && (out.empty() || out.back() == ' '))
-            continue;
-        out += c;
-    }
-    while (!out.empty() && out.back() == ' ')
-        out.pop_back();
-    return out;
+std::string tidy(const std::string& caption) {
+    return fields::simplifiedCaption(caption);
 }
 
 std::string joined(const std::vector<std::string>& words, const char* separator = ", ") {

@@ -101,25 +101,31 @@ int main(int argc, char** argv) {
         log << file << " " << window.width() << "x" << window.height() << "\n";
     }
 
-    // The SMS-centre list opened on the first page: the drop-down is a window of its own,
-    // drawn over the picture of the main window where it stands on the screen.
+    // A drop-down or menu is a window of its own: drawn over the picture of the main window
+    // where it stands on the screen.
+    const auto saveWithPopup = [&](QWidget* popup, const char* name) {
+        for (int round = 0; round < 5; ++round)
+            QApplication::processEvents();
+        QPixmap picture = window.grab();
+        {
+            QPainter painter(&picture);
+            painter.drawPixmap(window.mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))),
+                               popup->grab());
+        }
+        const QString file = out.filePath(QString("%1-%2.png").arg(edition->programName, name));
+        log << file << " " << window.width() << "x" << window.height() << "\n";
+        log.flush();
+        return picture.save(file);
+    };
+
+    // The SMS-centre list opened on the first page.
     window.PageControl2->setCurrentIndex(0);
     auto* centre = zentaro::findControl<QComboBox>(&window, "CBcentrum");
     centre->showPopup();
-    for (int round = 0; round < 5; ++round)
-        QApplication::processEvents();
-    QPixmap opened = window.grab();
-    {
-        QWidget* popup = centre->view()->window();
-        QPainter painter(&opened);
-        painter.drawPixmap(window.mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
-    }
+    const bool centreSaved = saveWithPopup(centre->view()->window(), "centre-list");
     centre->hidePopup();
-    const QString dropDown = out.filePath(QString("%1-centre-list.png").arg(edition->programName));
-    if (!opened.save(dropDown))
+    if (!centreSaved)
         return 1;
-    log << dropDown << " " << window.width() << "x" << window.height() << "\n";
-    log.flush();
 
     // The dialogs, each dressed by its own button, with some boxes ticked and some users set.
     const char* names[] = {"Anna Kowalska", "", "Władysław Żółkiewski-Kowalczyk", "Ewa"};
@@ -159,19 +165,10 @@ int main(int argc, char** argv) {
     auto* plik = zentaro::findControl<QMenu>(&window, "Plik1");
     plik->popup(window.menuBar()->mapToGlobal(
         window.menuBar()->actionGeometry(plik->menuAction()).bottomLeft()));
-    for (int round = 0; round < 5; ++round)
-        QApplication::processEvents();
-    QPixmap menu = window.grab();
-    {
-        QPainter painter(&menu);
-        painter.drawPixmap(window.mapFromGlobal(plik->mapToGlobal(QPoint(0, 0))), plik->grab());
-    }
+    const bool menuSaved = saveWithPopup(plik, "file-menu");
     plik->hide();
-    const QString menuFile = out.filePath(QString("%1-file-menu.png").arg(edition->programName));
-    if (!menu.save(menuFile))
+    if (!menuSaved)
         return 1;
-    log << menuFile << " " << window.width() << "x" << window.height() << "\n";
-    log.flush();
     services.file = out.filePath(QString("%1-report-options.png").arg(edition->programName));
     services.saved = false;
     zentaro::findControl<QAction>(&window, "RaportPdf1")->trigger();
