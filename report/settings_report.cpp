@@ -24,6 +24,9 @@ using Kind = ViewLine::Kind;
 // Settings that travel by e-mail only when the installer asks for it.
 constexpr std::string_view kCodeFields[] = {"simPin", "smsAccessCode"};
 
+// The options of a call, by a user and by an unknown number.
+constexpr std::string_view kCallFields[] = {"clipKnownActions", "clipUnknownActions"};
+
 bool isCode(const FieldElement& e) {
     return std::ranges::find(kCodeFields, std::string_view(e.field->name)) != std::end(kCodeFields);
 }
@@ -204,6 +207,7 @@ public:
         }
         if (tabs.empty())
             throw std::logic_error("the settings view shows no tab");
+        moveCallsToOutputs(tabs);
         std::rotate(tabs.begin(), tabs.begin() + 1, tabs.end());
         for (const auto& [caption, groups] : tabs)
             r.sections.push_back({headingOf(caption), tables(groups)});
@@ -211,6 +215,36 @@ public:
     }
 
 private:
+    using Tab = std::pair<std::string, std::vector<Group>>;
+
+    // What a call from a user or from an unknown number does to the outputs is told with the
+    // outputs, after their own settings: all that switches an output in one place.
+    static void moveCallsToOutputs(std::vector<Tab>& tabs) {
+        const auto holds = [](const Group& g, std::string_view field) {
+            return std::ranges::any_of(
+                g.lines, [&](const ViewLine* l) { return l->element.field->name == field; });
+        };
+        const auto outputs = std::ranges::find_if(tabs, [&](const Tab& t) {
+            return std::ranges::any_of(t.second,
+                                       [&](const Group& g) { return holds(g, "outputOnCode"); });
+        });
+        if (outputs == tabs.end())
+            return;
+        std::vector<Group> calls;
+        for (Tab& tab : tabs)
+            std::erase_if(tab.second, [&](const Group& g) {
+                const bool call = isCheckGroup(g) && std::ranges::any_of(kCallFields, [&](auto f) {
+                                      return holds(g, f);
+                                  });
+                if (call)
+                    calls.push_back(g);
+                return call;
+            });
+        auto& groups = outputs->second;
+        const auto rows = std::ranges::find_if(groups, isRow);
+        groups.insert(rows, calls.begin(), calls.end());
+    }
+
     bool codesSet() const {
         return std::ranges::any_of(lines_, [&](const ViewLine& l) {
             return isCode(l.element) && !plainText(l.element, s_).empty();

@@ -44,13 +44,16 @@ QStringList rowCaptions(const ReportTable& t) {
     return out;
 }
 
-// The value beside a caption in the tables of captions and values.
-QString valueOf(const SettingsReport& r, const QString& label) {
+// The value beside a caption in the tables of captions and values, and the section it is in.
+QString valueOf(const SettingsReport& r, const QString& label, QString* heading = nullptr) {
     for (const ReportSection& s : r.sections)
         for (const ReportTable& t : s.tables)
             for (const ReportRow& row : t.rows)
-                if (!row.heading && row.cells.size() == 2 && q(row.cells[0].text) == label)
+                if (!row.heading && row.cells.size() == 2 && q(row.cells[0].text) == label) {
+                    if (heading)
+                        *heading = q(s.heading);
                     return q(row.cells[1].text);
+                }
     return QStringLiteral("(no row %1)").arg(label);
 }
 
@@ -261,7 +264,14 @@ private slots:
         for (const ReportRow& row : section(r, "wejścia specjalne").tables.at(0).rows)
             reactions << q(row.cells[2].text);
         QCOMPARE(reactions, blockingRows);
-        QCOMPARE(valueOf(r, "Clip od użytkownika"), QString("—"));
+        // What calls do to the outputs is told with the outputs.
+        QString heading;
+        QCOMPARE(valueOf(r, "Clip od użytkownika", &heading), QString("—"));
+        QCOMPARE(heading, QString("Wyjścia"));
+        QCOMPARE(valueOf(r, "Clip od nieznanego numeru", &heading), QString("—"));
+        QCOMPARE(heading, QString("Wyjścia"));
+        QCOMPARE(valueOf(r, "Dzwoń przez", &heading), QString("10 [s]"));
+        QCOMPARE(heading, QString("Podstawowe"));
         s.record.setClipKnownActions(0x51);
         QCOMPARE(valueOf(build(s), "Clip od użytkownika"),
                  QString("Załącz Wy 1, Zmień stan na Wy 1, Odeślij raport do użytkownika 1"));
