@@ -116,6 +116,8 @@ public:
         : cursor_(&doc), device_(device), breaks_(breaks) {}
 
     void report(const SettingsReport& r) {
+        // One edit: the document is laid out once, when it is complete.
+        cursor_.beginEditBlock();
         paragraph(r.title, block(0, 6), chars(16, true));
         for (const std::string& fact : r.facts)
             paragraph(fact, block(0, 1), chars(9));
@@ -140,6 +142,7 @@ public:
                 first = false;
             }
         }
+        cursor_.endEditBlock();
     }
 
     const std::vector<PlacedGroup>& groups() const { return groups_; }
@@ -159,10 +162,10 @@ private:
 
     std::size_t heading(const std::string& text, QTextBlockFormat format,
                         const QTextCharFormat& charFormat) {
-        const std::size_t index = headings_++;
+        const std::size_t index = headingBlocks_.size();
         if (breaks_.beforeHeading.contains(index))
             format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        paragraph(text, format, charFormat);
+        headingBlocks_.push_back(paragraph(text, format, charFormat));
         return index;
     }
 
@@ -186,6 +189,10 @@ private:
                 chunkFirst = from;
             }
             PlacedGroup placed{{}, {g == 0 ? lead : std::nullopt, {tableIndex, from}}, pageStart};
+            // The headings that lead the table belong to its first group.
+            if (g == 0 && lead)
+                for (std::size_t h = *lead; h < headingBlocks_.size(); ++h)
+                    placed.blocks.push_back(headingBlocks_[h]);
             const int header = t.header.empty() ? 0 : 1;
             for (std::size_t r = from; r < to; ++r)
                 for (std::size_t c = 0; c < t.rows[r].cells.size(); ++c) {
@@ -291,7 +298,7 @@ private:
     QTextCursor cursor_;
     QPaintDevice& device_;
     const Breaks& breaks_;
-    std::size_t headings_ = 0;
+    std::vector<QTextBlock> headingBlocks_; // in document order
     std::vector<PlacedGroup> groups_;
 };
 
@@ -370,7 +377,9 @@ QByteArray reportPdf(const SettingsReport& r) {
                 writer.newPage();
             painter.save();
             painter.translate(0, -p * pageHeight);
-            doc->drawContents(&painter, QRectF(0, p * pageHeight, width, pageHeight));
+            // Short of the next page's first pixel: what begins there is drawn there only,
+            // not also clipped away at the foot of this page, where a reader still finds it.
+            doc->drawContents(&painter, QRectF(0, p * pageHeight, width, pageHeight - 1));
             painter.restore();
 
             const double rule = pageHeight + 8 * kPoint;

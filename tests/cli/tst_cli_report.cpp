@@ -1,5 +1,6 @@
 // zentaro-cli report end to end: the program itself, started without a display, writes the
 // PDF; poppler's pdftotext reads it back as a PDF reader would.
+#include "app/edition.h"
 #include "settings/settings_file.h"
 #include "tests/report/report_fixture.h"
 
@@ -44,6 +45,10 @@ Run cli(const QStringList& args) {
 
 void save(const QString& path, const fields::Settings& s) {
     SaveSettingsFile(std::filesystem::path(path.toStdU16String()), s.record, s.notes);
+}
+
+const Edition& editionOf(const QString& id) {
+    return id == "en" ? editionEn() : id == "g3" ? editionG3() : editionPl();
 }
 
 QString textOf(const QString& pdf) {
@@ -108,10 +113,20 @@ private slots:
         const int pages = pdfPages(pdf, ok);
         QVERIFY(ok);
         QVERIFY2(pages >= 2 && pages <= 6, qPrintable(QString::number(pages)));
+        const QStringList texts = pdfPageTexts(pdf, ok);
+        QVERIFY2(ok, qPrintable(texts.value(0)));
+        QCOMPARE(texts.size(), pages);
         for (int p = 1; p <= pages; ++p) {
-            const QString one = pdfText(pdf, ok, p, p);
-            QVERIFY2(ok, qPrintable(one));
+            const QString& one = texts[p - 1];
             QVERIFY2(one.endsWith(title + " " + page.arg(p).arg(pages)), qPrintable(one.right(80)));
+            // No page ends with a heading whose table begins on the next.
+            for (const char* tab :
+                 {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "TabSheet5"}) {
+                QString heading = QString::fromUtf8(editionOf(edition).caption(tab));
+                heading[0] = heading[0].toUpper();
+                QVERIFY2(!one.endsWith(heading + " " + title + " " + page.arg(p).arg(pages)),
+                         qPrintable(heading));
+            }
             // An input's two reactions are never parted by a page break.
             for (int i = 1; i <= 8; ++i)
                 QVERIFY2(one.contains(inputText(i, 1)) == one.contains(inputText(i, 2)),

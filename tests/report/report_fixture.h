@@ -93,15 +93,26 @@ inline QString runTool(const QString& tool, const QStringList& args, bool& ok) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The text of a PDF (or of its pages first..last) in the order it was written, every run of
-// blanks and line breaks as one blank: a text that a table cell wraps reads as typed.
-inline QString pdfText(const QString& path, bool& ok, int first = 0, int last = 0) {
-    QStringList args{"-raw", "-enc", "UTF-8"};
-    if (first > 0)
-        args << "-f" << QString::number(first) << "-l" << QString::number(last);
-    args << path << "-";
-    const QString text = runTool(QStringLiteral("pdftotext"), args, ok);
+// The text of a PDF in the order it was written, every run of blanks and line breaks as one
+// blank: a text that a table cell wraps reads as typed.
+inline QString pdfText(const QString& path, bool& ok) {
+    const QString text =
+        runTool(QStringLiteral("pdftotext"), {"-raw", "-enc", "UTF-8", path, "-"}, ok);
     return ok ? text.simplified() : text;
+}
+
+// The text of each page, as pdfText gives the whole.
+inline QStringList pdfPageTexts(const QString& path, bool& ok) {
+    const QString text =
+        runTool(QStringLiteral("pdftotext"), {"-raw", "-enc", "UTF-8", path, "-"}, ok);
+    if (!ok)
+        return {text};
+    QStringList pages = text.split(QChar('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    for (QString& page : pages)
+        page = page.simplified();
+    return pages;
 }
 
 inline int pdfPages(const QString& path, bool& ok) {
