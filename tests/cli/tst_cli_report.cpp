@@ -1,6 +1,7 @@
 // zentaro-cli report end to end: the program itself, started without a display, writes the
 // PDF; poppler's pdftotext reads it back as a PDF reader would.
 #include "app/edition.h"
+#include "cli/cli_app.h"
 #include "settings/settings_file.h"
 #include "tests/report/report_fixture.h"
 
@@ -28,7 +29,7 @@ struct Run {
 
 // The tool as a user starts it on a machine without a display: no X or Wayland display and
 // no platform named.
-Run cli(const QStringList& args) {
+Run zentaroCli(const QStringList& args) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -89,7 +90,7 @@ private slots:
         const QString settings = dir.filePath("klient.orvik");
         const QString pdf = dir.filePath("klient.pdf");
         save(settings, fullySet());
-        const Run run = cli({"report", settings, "-o", pdf, "--edition", edition});
+        const Run run = zentaroCli({"report", settings, "-o", pdf, "--edition", edition});
         QVERIFY2(run.status == 0, qPrintable(run.err));
 
         const QString text = textOf(pdf);
@@ -139,7 +140,7 @@ private slots:
         const QString settings = dir.filePath("klient.orvik");
         const QString pdf = dir.filePath("klient.pdf");
         save(settings, fullySet());
-        const Run run = cli({"report", "--include-codes", settings, "-o", pdf});
+        const Run run = zentaroCli({"report", "--include-codes", settings, "-o", pdf});
         QVERIFY2(run.status == 0, qPrintable(run.err));
         const QString text = textOf(pdf);
         QVERIFY(text.contains("Pin karty " + kPin));
@@ -160,7 +161,7 @@ private slots:
         const QString settings = dir.filePath("dwaj.orvik");
         const QString pdf = dir.filePath("dwaj.pdf");
         save(settings, s);
-        const Run run = cli({"report", settings, "-o", pdf});
+        const Run run = zentaroCli({"report", settings, "-o", pdf});
         QVERIFY2(run.status == 0, qPrintable(run.err));
         const QString text = textOf(pdf);
         const qsizetype from = text.indexOf("Numery telefonów");
@@ -216,13 +217,30 @@ private slots:
             for (const auto& [token, name] : files)
                 if (a == token)
                     a = dir.filePath(name);
-        const Run run = cli(args);
+        const Run run = zentaroCli(args);
         QCOMPARE(run.status, status);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QFile kept(dir.filePath("out.pdf"));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("earlier report"));
         QVERIFY(!QFile::exists(dir.filePath("nofolder")));
+    }
+
+    // In a process without a QGuiApplication (this test's own) the command says what is
+    // missing instead of failing inside Qt.
+    void withoutGraphics() {
+        QTemporaryDir dir;
+        save(dir.filePath("in.orvik"), fullySet());
+        QStringList err;
+        const cli::Console console{[](const std::string&) {},
+                                   [&](const std::string& l) { err << QString::fromStdString(l); },
+                                   false};
+        const int status = cli::runCli(
+            {"report", dir.filePath("in.orvik"), "-o", dir.filePath("out.pdf")}, console);
+        QCOMPARE(status, int(cli::kExitUsage));
+        QCOMPARE(err.size(), 1);
+        QVERIFY2(err[0].contains("graphics library"), qPrintable(err[0]));
+        QVERIFY(!QFile::exists(dir.filePath("out.pdf")));
     }
 };
 
