@@ -190,6 +190,25 @@ struct ExchangeLogTexts {
     const char* leftOut;     // %1: bytes beyond what an exchange keeps
 };
 
+// The settings report: "Plik" -> "Raport PDF..." in the window and "zentaro-cli report", a PDF
+// of the settings for the customer. "%1" and "%2" stand for the values named beside each text.
+struct ReportTexts {
+    const char* menuEntry;    // the "Plik" menu's entry
+    const char* dialogTitle;  // the options asked before the save dialog
+    const char* includeCodes; // check box: the SIM PIN and the SMS access code in clear
+    const char* fileType;     // the save dialog's file type, "name (*.pdf)"
+    const char* title;        // the document's title
+    const char* date;         // %1: the date it was made
+    const char* settingsFile; // %1: the settings file's name
+    const char* program;      // %1: the program's name and version
+    const char* codesHidden;  // said when the PIN and the access code are masked
+    const char* yes;          // a ticked check box
+    const char* no;           // a clear one
+    const char* unused;       // %1: rows left out of a table because nothing is set in them
+    const char* page;         // page footer: %1 this page, %2 the number of pages
+    const char* saveFailed;   // %1: the file, %2: the reason
+};
+
 struct Edition {
     const char* id;          // "pl", "en" or "g3"
     const char* programName; // "zentaro_pl", ...
@@ -243,6 +262,7 @@ struct Edition {
     // Safe writing: the "Moduł" menu, the closing question and the exchange log.
     ModuleMenuTexts moduleMenu;
     ExchangeLogTexts exchangeLog;
+    ReportTexts report;
 
     // The caption of a control, or nullptr when the table has none.
     const char* caption(std::string_view control) const {

@@ -311,6 +311,23 @@ const Edition kEdition = {
             .noExchanges = "No exchanges with a module since the program started.",
             .leftOut = "further bytes left out: %1",
         },
+    .report =
+        {
+            .menuEntry = "PDF report...",
+            .dialogTitle = "PDF report",
+            .includeCodes = "Show the SIM PIN and the SMS access code in the report",
+            .fileType = "PDF document (*.pdf)",
+            .title = "GSM module settings report",
+            .date = "Date: %1",
+            .settingsFile = "Settings file: %1",
+            .program = "Program: %1",
+            .codesHidden = "The SIM PIN and the SMS access code are replaced by asterisks.",
+            .yes = "yes",
+            .no = "no",
+            .unused = "Unused: %1",
+            .page = "Page %1 of %2",
+            .saveFailed = "Cannot save the report \"%1\": %2",
+        },
 };
 
 } // namespace

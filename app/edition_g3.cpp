@@ -5,6 +5,7 @@
 #include "app/edition_polish.h"
 #include "app/edition_polish_messages.h"
 #include "app/edition_polish_module_menu.h"
+#include "app/edition_polish_report.h"
 
 namespace zentaro {
 namespace {
@@ -83,6 +84,7 @@ const Edition kEdition = {
     .messages = kMessages,
     .moduleMenu = kPolishModuleMenu,
     .exchangeLog = kPolishExchangeLog,
+    .report = kPolishReportTexts,
 };
 
 } // namespace

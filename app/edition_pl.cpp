@@ -3,6 +3,7 @@
 #include "app/edition_polish.h"
 #include "app/edition_polish_messages.h"
 #include "app/edition_polish_module_menu.h"
+#include "app/edition_polish_report.h"
 
 namespace zentaro {
 namespace {
@@ -72,6 +73,7 @@ const Edition kEdition = {
     .messages = kPolishMessages,
     .moduleMenu = kPolishModuleMenu,
     .exchangeLog = kPolishExchangeLog,
+    .report = kPolishReportTexts,
 };
 
 } // namespace

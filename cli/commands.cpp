@@ -34,6 +34,7 @@ Settings files (*.orvik):
   image     write the EPROM image that programming sends
   decode    turn a memory image into a settings file
   diff      list the settings in which two files differ
+  report    write the settings report of a file as a PDF
 
 Module:
   ports     list the serial ports
@@ -94,6 +95,7 @@ const OptionDef kVerify{"verify", 0, false, false};
 // Shortens the module's reply watch (milliseconds) so that tests need not wait 6 seconds.
 const OptionDef kWatch{"watch-ms", 0, true, false};
 const OptionDef kAcceptDamaged{"accept-damaged", 0, false, false};
+const OptionDef kIncludeCodes{"include-codes", 0, false, false};
 const OptionDef kBackup{"backup", 0, true, false};
 const OptionDef kTrace{"trace", 0, true, false};
 const char kTraceHelp[] =
@@ -266,6 +268,13 @@ const std::vector<CommandDef>& commands() {
                      "same 2356 bytes, 1 when they differ.\n\n") +
              kEditionHelp,
          commandDiff},
+        {"report",
+         1,
+         1,
+         {kOutput, kEdition, kIncludeCodes},
+         {"output"},
+         kReportHelp,
+         commandReport},
         {"ports",
          0,
          0,

@@ -63,4 +63,8 @@ int commandPorts(const Args& args, const Console& console);
 int commandProgram(const Args& args, const Console& console);
 int commandRead(const Args& args, const Console& console);
 
+// The settings report as a PDF (report_command.cpp).
+int commandReport(const Args& args, const Console& console);
+extern const char kReportHelp[];
+
 } // namespace zentaro::cli

@@ -1,4 +1,5 @@
 // zentaro-cli: see "zentaro-cli --help".
+#include "cli/application.h"
 #include "cli/cli_app.h"
 #include "cli/terminal.h"
 
@@ -41,7 +42,9 @@ void printError(const std::string& line) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> application =
+        zentaro::cli::createApplication(argc, argv);
+    QCoreApplication& app = *application;
     zentaro::cli::prepareConsole();
     std::string badArgument;
     const std::optional<QStringList> args = zentaro::cli::commandArguments(argc, argv, badArgument);

@@ -2,6 +2,7 @@
 
 #include "app/edition.h"
 #include "editor/module_menu.h"
+#include "editor/report_command.h"
 #include "editor/services.h"
 #include "editor/settings_baseline.h"
 #include "editor/widgets.h"
@@ -147,6 +148,7 @@ void TGlownaF::buildMenu() {
     };
     QAction* open = addEntry(plik, "Odczytaj3");
     QAction* save = addEntry(plik, "Zapiszjako2");
+    addReportEntry(*this, *plik);
     QAction* separator = plik->addSeparator();
     separator->setObjectName("N1");
     QAction* exit = addEntry(plik, "Wyjscie1");

@@ -14,6 +14,8 @@
 //   settings_baseline.cpp  whether the settings changed since they were last kept; closing
 #pragma once
 
+#include "settings/settings_record.h"
+
 #include <QByteArray>
 #include <QChar>
 #include <QMainWindow>
@@ -111,17 +113,18 @@ public:
     void LoadOutputs();
     void LoadOptions();
     void LoadUserNotes();
-    void StoreSmsTexts();
-    void StoreReactionTimes();
-    void StoreBlockTimes();
-    void StoreUserNumbers();
-    void StoreOutputs();
-    void StoreOptions();
-    void StoreUserNotes();
+    // The store steps write into the program's record and notes block unless given others.
+    void StoreSmsTexts(SettingsRecord& r = settingsRecord());
+    void StoreReactionTimes(SettingsRecord& r = settingsRecord());
+    void StoreBlockTimes(SettingsRecord& r = settingsRecord());
+    void StoreUserNumbers(SettingsRecord& r = settingsRecord());
+    void StoreOutputs(SettingsRecord& r = settingsRecord());
+    void StoreOptions(SettingsRecord& r = settingsRecord());
+    void StoreUserNotes(UserNotesBlock& notes = userNotes());
     // The six steps that cover the settings record (every step but the user notes), and the
     // rules of the option boxes that a fresh load is followed by.
     void LoadRecordControls();
-    void StoreRecordControls();
+    void StoreRecordControls(SettingsRecord& r = settingsRecord());
     void RunOptionRules();
 
     // ---- Field rules (field_rules.cpp) ------------------------------------------------------

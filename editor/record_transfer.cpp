@@ -108,8 +108,7 @@ void TGlownaF::LoadSmsTexts() {
             setText(this, "ETSpecSMS_We" + num(k) + "_Re" + num(j), r.specialSmsText(k, j));
 }
 
-void TGlownaF::StoreSmsTexts() {
-    SettingsRecord& r = settingsRecord();
+void TGlownaF::StoreSmsTexts(SettingsRecord& r) {
     for (int i = 1; i <= kInputCount; ++i)
         for (int j = 1; j <= kReactionCount; ++j)
             r.setInputSmsText(i, j, text(this, "ETSMS_We" + num(i) + "_Re" + num(j)));
@@ -125,9 +124,9 @@ void TGlownaF::LoadReactionTimes() {
         setSpin(this, "SEtimerPod" + num(i), settingsRecord().reactionTime(i));
 }
 
-void TGlownaF::StoreReactionTimes() {
+void TGlownaF::StoreReactionTimes(SettingsRecord& r) {
     for (int i = 1; i <= kInputCount; ++i)
-        settingsRecord().setReactionTime(i, spin(this, "SEtimerPod" + num(i)));
+        r.setReactionTime(i, spin(this, "SEtimerPod" + num(i)));
 }
 
 void TGlownaF::LoadBlockTimes() {
@@ -135,9 +134,9 @@ void TGlownaF::LoadBlockTimes() {
         setSpin(this, "SEtimerTorBuf" + num(i), settingsRecord().inputBlockTime(i));
 }
 
-void TGlownaF::StoreBlockTimes() {
+void TGlownaF::StoreBlockTimes(SettingsRecord& r) {
     for (int i = 1; i <= kInputCount; ++i)
-        settingsRecord().setInputBlockTime(i, spin(this, "SEtimerTorBuf" + num(i)));
+        r.setInputBlockTime(i, spin(this, "SEtimerTorBuf" + num(i)));
 }
 
 // ---- User numbers -------------------------------------------------------------------------------
@@ -147,9 +146,9 @@ void TGlownaF::LoadUserNumbers() {
         setText(this, "Enruser" + num(n), settingsRecord().userNumber(n));
 }
 
-void TGlownaF::StoreUserNumbers() {
+void TGlownaF::StoreUserNumbers(SettingsRecord& r) {
     for (int n = 1; n <= kUserCount; ++n)
-        settingsRecord().setUserNumber(n, text(this, "Enruser" + num(n)));
+        r.setUserNumber(n, text(this, "Enruser" + num(n)));
 }
 
 // ---- Outputs ------------------------------------------------------------------------------------
@@ -163,8 +162,7 @@ void TGlownaF::LoadOutputs() {
     }
 }
 
-void TGlownaF::StoreOutputs() {
-    SettingsRecord& r = settingsRecord();
+void TGlownaF::StoreOutputs(SettingsRecord& r) {
     for (int n = 1; n <= kOutputCount; ++n) {
         r.setOutputOnCode(n, codeToRecord(control<Edit>(this, "EZalWy" + num(n))->text()));
         r.setOutputOffCode(n, codeToRecord(control<Edit>(this, "EwylWy" + num(n))->text()));
@@ -208,8 +206,7 @@ void TGlownaF::LoadOptions() {
         ->setChecked(r.specialReaction(kExitTimeSpecial, kExitTimeReaction) & 1);
 }
 
-void TGlownaF::StoreOptions() {
-    SettingsRecord& r = settingsRecord();
+void TGlownaF::StoreOptions(SettingsRecord& r) {
     r.setSimPin(text(this, "EPin"));
     r.setSmsCentre(text(this, "Ecsms"));
     r.setCallTimer(spin(this, "SECALL_TIMER"));
@@ -243,8 +240,7 @@ void TGlownaF::LoadUserNotes() {
     }
 }
 
-void TGlownaF::StoreUserNotes() {
-    UserNotesBlock& notes = userNotes();
+void TGlownaF::StoreUserNotes(UserNotesBlock& notes) {
     for (int n = 1; n <= kUserCount; ++n) {
         notes.setUserName(n, text(this, "Eosoba" + num(n)));
         notes.setUserNotes(n, memoToRecord(control<Memo>(this, "Muser" + num(n))->typedText()));
@@ -260,13 +256,13 @@ void TGlownaF::LoadRecordControls() {
     LoadOptions();
 }
 
-void TGlownaF::StoreRecordControls() {
-    StoreSmsTexts();
-    StoreReactionTimes();
-    StoreBlockTimes();
-    StoreUserNumbers();
-    StoreOutputs();
-    StoreOptions();
+void TGlownaF::StoreRecordControls(SettingsRecord& r) {
+    StoreSmsTexts(r);
+    StoreReactionTimes(r);
+    StoreBlockTimes(r);
+    StoreUserNumbers(r);
+    StoreOutputs(r);
+    StoreOptions(r);
 }
 
 void TGlownaF::RunOptionRules() {

@@ -10,19 +10,11 @@
 namespace zentaro {
 
 fields::Settings StoredSettings(TGlownaF& window) {
-    // The store steps write into the process-wide blocks; they get their bytes back whatever
-    // happens.
-    struct Restore {
-        SettingsRecord record = settingsRecord();
-        UserNotesBlock notes = userNotes();
-        ~Restore() {
-            settingsRecord() = record;
-            userNotes() = notes;
-        }
-    } restore;
-    window.StoreRecordControls();
-    window.StoreUserNotes();
-    return {settingsRecord(), userNotes()};
+    // The store steps run over a copy; bytes they do not write keep the record's values.
+    fields::Settings s{settingsRecord(), userNotes()};
+    window.StoreRecordControls(s.record);
+    window.StoreUserNotes(s.notes);
+    return s;
 }
 
 SettingsBaseline::SettingsBaseline(TGlownaF& window) : QObject(&window), window_(window) {

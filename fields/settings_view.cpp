@@ -458,4 +458,8 @@ std::vector<std::string> diffLines(const Settings& a, const Settings& b, const E
     return out;
 }
 
+std::string simplifiedCaption(const std::string& caption) {
+    return simplified(caption);
+}
+
 } // namespace zentaro::fields

@@ -102,4 +102,8 @@ std::vector<ViewDifference> viewDifferences(const Settings& a, const Settings& b
 // field with their JSON values. Empty when all 2356 bytes are equal.
 std::vector<std::string> diffLines(const Settings& a, const Settings& b, const Edition& edition);
 
+// A caption as a document prints it: runs of blanks as one and none at the ends (some captions
+// carry blanks that only served the window's layout, "Output 1  ", "Clip  od użytkownika").
+std::string simplifiedCaption(const std::string& caption);
+
 } // namespace zentaro::fields

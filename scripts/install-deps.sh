@@ -16,6 +16,8 @@ PKGS="$PKGS g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 llvm"
 PKGS="$PKGS dpkg-dev file"
 # The fuzz targets: clang with libFuzzer and the sanitizers' runtime.
 PKGS="$PKGS clang libclang-rt-14-dev"
+# The settings report's tests read the PDF back with pdftotext and pdfinfo.
+PKGS="$PKGS poppler-utils"
 missing=""
 for p in $PKGS; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

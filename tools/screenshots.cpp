@@ -59,17 +59,6 @@ public:
     QSettings& options() override { return store; }
 };
 
-// A window with an opened menu or list on top of it: the popup is a window of its own, drawn
-// over the picture of the main window where it stands on the screen.
-QPixmap withPopup(QWidget& window, QWidget* popup) {
-    for (int round = 0; round < 5; ++round)
-        QApplication::processEvents();
-    QPixmap picture = window.grab();
-    QPainter painter(&picture);
-    painter.drawPixmap(window.mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
-    return picture;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -124,18 +113,31 @@ int main(int argc, char** argv) {
         log << file << " " << window.width() << "x" << window.height() << "\n";
     }
 
-    // The SMS-centre list opened on the first page: the drop-down is a window of its own,
-    // drawn over the picture of the main window where it stands on the screen.
+    // A drop-down or menu is a window of its own: drawn over the picture of the main window
+    // where it stands on the screen.
+    const auto saveWithPopup = [&](QWidget* popup, const char* name) {
+        for (int round = 0; round < 5; ++round)
+            QApplication::processEvents();
+        QPixmap picture = window.grab();
+        {
+            QPainter painter(&picture);
+            painter.drawPixmap(window.mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))),
+                               popup->grab());
+        }
+        const QString file = out.filePath(QString("%1-%2.png").arg(edition->programName, name));
+        log << file << " " << window.width() << "x" << window.height() << "\n";
+        log.flush();
+        return picture.save(file);
+    };
+
+    // The SMS-centre list opened on the first page.
     window.PageControl2->setCurrentIndex(0);
     auto* centre = zentaro::findControl<QComboBox>(&window, "CBcentrum");
     centre->showPopup();
-    const QPixmap opened = withPopup(window, centre->view()->window());
+    const bool centreSaved = saveWithPopup(centre->view()->window(), "centre-list");
     centre->hidePopup();
-    const QString dropDown = out.filePath(QString("%1-centre-list.png").arg(edition->programName));
-    if (!opened.save(dropDown))
+    if (!centreSaved)
         return 1;
-    log << dropDown << " " << window.width() << "x" << window.height() << "\n";
-    log.flush();
 
     // The dialogs, each dressed by its own button, with some boxes ticked and some users set.
     const char* names[] = {"Anna Kowalska", "", "Władysław Żółkiewski-Kowalczyk", "Ewa"};
@@ -177,13 +179,10 @@ int main(int argc, char** argv) {
     QMenuBar* bar = window.menuBar();
     module.menu()->popup(
         bar->mapToGlobal(bar->actionGeometry(module.menu()->menuAction()).bottomLeft()));
-    const QPixmap menuOpened = withPopup(window, module.menu());
+    const bool moduleMenuSaved = saveWithPopup(module.menu(), "module-menu");
     module.menu()->hide();
-    const QString menuFile = out.filePath(QString("%1-module-menu.png").arg(edition->programName));
-    if (!menuOpened.save(menuFile))
+    if (!moduleMenuSaved)
         return 1;
-    log << menuFile << " " << window.width() << "x" << window.height() << "\n";
-    log.flush();
 
     // A comparison with a module that holds a few other settings than the window.
     const zentaro::fields::Settings shown = zentaro::StoredSettings(window);
@@ -201,5 +200,19 @@ int main(int argc, char** argv) {
     services.file = out.filePath(QString("%1-differences.png").arg(edition->programName));
     services.saved = false;
     services.runModal(differences);
+    if (!services.saved)
+        return 1;
+
+    // The "Plik" menu opened under its title, and the options its report entry asks for.
+    auto* plik = zentaro::findControl<QMenu>(&window, "Plik1");
+    plik->popup(window.menuBar()->mapToGlobal(
+        window.menuBar()->actionGeometry(plik->menuAction()).bottomLeft()));
+    const bool menuSaved = saveWithPopup(plik, "file-menu");
+    plik->hide();
+    if (!menuSaved)
+        return 1;
+    services.file = out.filePath(QString("%1-report-options.png").arg(edition->programName));
+    services.saved = false;
+    zentaro::findControl<QAction>(&window, "RaportPdf1")->trigger();
     return services.saved ? 0 : 1;
 }

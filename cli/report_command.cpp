@@ -1,0 +1,44 @@
+// zentaro-cli report: the settings report of a settings file as a PDF, the same document the
+// window's "Raport PDF..." writes.
+#include "cli/commands.h"
+
+#include "report/report_pdf.h"
+#include "report/settings_report.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace zentaro::cli {
+
+const char kReportHelp[] =
+    "Usage: zentaro-cli report FILE.orvik -o REPORT.pdf [--edition pl|en|g3]\n"
+    "                          [--include-codes]\n\n"
+    "Writes the settings report of the file as a PDF (A4), in the edition's language\n"
+    "and with its window's captions: the users, the inputs and special inputs, the\n"
+    "outputs and the basic settings, with the date, the file's name and the\n"
+    "program's version. Rows in which nothing is set are left out and named under\n"
+    "their table. The SIM PIN and the SMS access code read \"****\" unless\n"
+    "--include-codes is given. Needs no display.\n\n"
+    "  -o, --output FILE    the PDF file to write\n"
+    "  --edition pl|en|g3   the edition whose language and captions are used\n"
+    "                       (default pl)\n"
+    "  --include-codes      show the SIM PIN and the SMS access code\n";
+
+int commandReport(const Args& args, const Console&) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        throw CliError(kExitUsage, "report: the tool was started without its graphics "
+                                   "library, which the PDF's fonts need");
+    const Edition& edition = editionOf(args);
+    const QString path = args.positional[0];
+    const Settings settings = readSettingsFile(path);
+    report::ReportOptions options;
+    options.includeCodes = args.has("include-codes");
+    options.fileName = str(QFileInfo(path).fileName());
+    options.date = str(QDate::currentDate().toString(Qt::ISODate));
+    writeFileBytes(args.value("output"),
+                   report::reportPdf(report::buildReport(settings, edition, options)));
+    return kExitOk;
+}
+
+} // namespace zentaro::cli

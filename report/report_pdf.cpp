@@ -1,0 +1,399 @@
+#include "report/report_pdf.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace zentaro::report {
+
+namespace {
+
+constexpr int kDpi = 300;
+constexpr double kPoint = kDpi / 72.0; // device pixels per typographic point
+// The text layout counts borders, padding and margins in pixels of 96 per inch and scales them
+// to the device itself.
+constexpr double kLayoutPoint = 96 / 72.0;
+const QMarginsF kMarginsMm(18, 15, 18, 10);
+constexpr double kFooterHeight = 22 * kPoint; // below the text of each page
+
+constexpr double kCellPoints = 8.5;
+constexpr double kCellPadding = 2.5 * kLayoutPoint;
+
+const QColor kRule(0x99, 0x99, 0x99);
+const QColor kHeaderFill(0xE4, 0xE8, 0xEE);
+const QColor kGroupFill(0xF2, 0xF2, 0xF2);
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// DejaVu Sans where it is installed (every Linux machine with fonts has it), else the system's
+// own sans serif; either holds every Polish letter.
+QFont font(double points, bool bold = false, bool italic = false) {
+    QFont f;
+    f.setFamilies(
+        {QStringLiteral("DejaVu Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+QTextCharFormat chars(double points, bool bold = false, bool italic = false) {
+    QTextCharFormat f;
+    f.setFont(font(points, bold, italic));
+    return f;
+}
+
+QTextBlockFormat block(double topPoints, double bottomPoints) {
+    QTextBlockFormat f;
+    f.setTopMargin(topPoints * kLayoutPoint);
+    f.setBottomMargin(bottomPoints * kLayoutPoint);
+    return f;
+}
+
+// A page break: before a heading when one is named, else before a row of a table, which then
+// goes on in a table of its own, with its heading row again.
+struct Break {
+    std::optional<std::size_t> heading;      // by heading, in document order
+    std::pair<std::size_t, std::size_t> row; // (table, row), tables in document order
+};
+
+struct Breaks {
+    std::set<std::size_t> beforeHeading;
+    std::set<std::pair<std::size_t, std::size_t>> beforeRow;
+
+    // False when the break is there already.
+    bool add(const Break& b) {
+        return b.heading ? beforeHeading.insert(*b.heading).second : beforeRow.insert(b.row).second;
+    }
+};
+
+// Rows that belong together on one page: a group's heading row with the rows up to the next
+// one, or, in a table without such rows, a row with the lines its spanning cells cover.
+std::vector<std::size_t> groupStarts(const ReportTable& t) {
+    const bool headed = std::ranges::any_of(t.rows, [](const ReportRow& r) { return r.heading; });
+    std::vector<std::size_t> starts;
+    for (std::size_t r = 0; r < t.rows.size(); ++r)
+        if (r == 0 || (headed ? t.rows[r].heading : !t.rows[r].cells.front().covered))
+            starts.push_back(r);
+    return starts;
+}
+
+// One group of rows as laid out, and where a page is to begin when it must not be split:
+// before the headings that lead its table when it is the table's first group.
+struct PlacedGroup {
+    std::vector<QTextBlock> blocks;
+    Break before;
+    bool pageStart = false; // a break already begins a page with it
+};
+
+class Layout {
+public:
+    Layout(QTextDocument& doc, QPaintDevice& device, const Breaks& breaks)
+        : cursor_(&doc), device_(device), breaks_(breaks) {}
+
+    void report(const SettingsReport& r) {
+        // One edit: the document is laid out once, when it is complete.
+        cursor_.beginEditBlock();
+        paragraph(r.title, block(0, 6), chars(16, true));
+        for (const std::string& fact : r.facts)
+            paragraph(fact, block(0, 1), chars(9));
+        std::size_t tableIndex = 0;
+        for (const ReportSection& section : r.sections) {
+            const std::size_t lead = heading(section.heading, block(14, 4), chars(12.5, true));
+            bool first = true;
+            for (const ReportTable& t : section.tables) {
+                std::optional<std::size_t> before;
+                if (first)
+                    before = lead;
+                if (!t.title.empty()) {
+                    const std::size_t title = heading(t.title, block(8, 2), chars(10, true));
+                    if (!before)
+                        before = title;
+                }
+                if (!t.rows.empty())
+                    table(t, tableIndex, before);
+                ++tableIndex;
+                if (!t.note.empty())
+                    paragraph(t.note, block(2, 4), chars(kCellPoints, false, true));
+                first = false;
+            }
+        }
+        cursor_.endEditBlock();
+    }
+
+    const std::vector<PlacedGroup>& groups() const { return groups_; }
+
+private:
+    // A paragraph; the block a table leaves after itself is used rather than a new one.
+    QTextBlock paragraph(const std::string& text, QTextBlockFormat format,
+                         const QTextCharFormat& charFormat) {
+        if (cursor_.block().text().isEmpty())
+            cursor_.setBlockFormat(format);
+        else
+            cursor_.insertBlock(format);
+        cursor_.setBlockCharFormat(charFormat);
+        cursor_.insertText(q(text), charFormat);
+        return cursor_.block();
+    }
+
+    std::size_t heading(const std::string& text, QTextBlockFormat format,
+                        const QTextCharFormat& charFormat) {
+        const std::size_t index = headingBlocks_.size();
+        if (breaks_.beforeHeading.contains(index))
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        headingBlocks_.push_back(paragraph(text, format, charFormat));
+        return index;
+    }
+
+    void table(const ReportTable& t, std::size_t tableIndex, std::optional<std::size_t> lead) {
+        const std::vector<std::size_t> starts = groupStarts(t);
+        const QList<QTextLength> widths = columnWidths(t);
+        QTextTable* chunk = nullptr;
+        std::size_t chunkFirst = 0;
+        for (std::size_t g = 0; g < starts.size(); ++g) {
+            const std::size_t from = starts[g];
+            const std::size_t to = g + 1 < starts.size() ? starts[g + 1] : t.rows.size();
+            const bool pageStart = breaks_.beforeRow.contains({tableIndex, from});
+            if (!chunk || pageStart) {
+                std::size_t end = t.rows.size();
+                for (std::size_t k = g + 1; k < starts.size(); ++k)
+                    if (breaks_.beforeRow.contains({tableIndex, starts[k]})) {
+                        end = starts[k];
+                        break;
+                    }
+                chunk = newTable(t, widths, from, end, pageStart);
+                chunkFirst = from;
+            }
+            PlacedGroup placed{{}, {g == 0 ? lead : std::nullopt, {tableIndex, from}}, pageStart};
+            // The headings that lead the table belong to its first group.
+            if (g == 0 && lead)
+                for (std::size_t h = *lead; h < headingBlocks_.size(); ++h)
+                    placed.blocks.push_back(headingBlocks_[h]);
+            const int header = t.header.empty() ? 0 : 1;
+            for (std::size_t r = from; r < to; ++r)
+                for (std::size_t c = 0; c < t.rows[r].cells.size(); ++c) {
+                    if (t.rows[r].cells[c].covered)
+                        continue;
+                    const QTextTableCell cell = chunk->cellAt(int(r - chunkFirst) + header, int(c));
+                    for (QTextBlock b = cell.firstCursorPosition().block();
+                         b.isValid() && b.position() <= cell.lastCursorPosition().position();
+                         b = b.next())
+                        placed.blocks.push_back(b);
+                }
+            groups_.push_back(std::move(placed));
+        }
+        cursor_.movePosition(QTextCursor::End);
+    }
+
+    // The rows [from, to) of a table, with the table's heading row first.
+    QTextTable* newTable(const ReportTable& t, const QList<QTextLength>& widths, std::size_t from,
+                         std::size_t to, bool pageStart) {
+        cursor_.movePosition(QTextCursor::End);
+        const int columns = int(t.widths.size());
+        const int header = t.header.empty() ? 0 : 1;
+        QTextTableFormat format;
+        format.setBorder(1.0); // a pixel of 96 per inch
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        format.setBorderBrush(kRule);
+        format.setBorderCollapse(true);
+        format.setCellSpacing(0);
+        format.setCellPadding(kCellPadding);
+        format.setTopMargin(2 * kLayoutPoint);
+        format.setBottomMargin(2 * kLayoutPoint);
+        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        format.setColumnWidthConstraints(widths);
+        format.setHeaderRowCount(header);
+        if (pageStart)
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+
+        QTextTable* table = cursor_.insertTable(int(to - from) + header, columns, format);
+        for (int c = 0; c < int(t.header.size()); ++c)
+            fill(table->cellAt(0, c), t.header[std::size_t(c)], kHeaderFill, true);
+        for (std::size_t r = from; r < to; ++r) {
+            const ReportRow& row = t.rows[r];
+            for (std::size_t c = 0; c < row.cells.size(); ++c)
+                if (!row.cells[c].covered)
+                    fill(table->cellAt(int(r - from) + header, int(c)), row.cells[c].text,
+                         row.heading ? kGroupFill : QColor(), row.heading);
+        }
+        for (std::size_t r = from; r < to; ++r)
+            for (std::size_t c = 0; c < t.rows[r].cells.size(); ++c) {
+                const ReportCell& cell = t.rows[r].cells[c];
+                if (!cell.covered && (cell.rowSpan > 1 || cell.columnSpan > 1))
+                    table->mergeCells(int(r - from) + header, int(c), cell.rowSpan,
+                                      cell.columnSpan);
+            }
+        return table;
+    }
+
+    // The table's shares of the width, widened where a column's longest word would not fit and
+    // narrowed in the others, so that no word is broken.
+    QList<QTextLength> columnWidths(const ReportTable& t) const {
+        const double tableWidth = cursor_.document()->pageSize().width();
+        const QFontMetricsF plain(font(kCellPoints), &device_);
+        const QFontMetricsF bold(font(kCellPoints, true), &device_);
+        const double extra = 2 * (kCellPadding + 1.0) * kDpi / 96.0;
+        std::vector<double> shares = t.widths;
+        std::vector<double> least(shares.size(), 0.0);
+        const auto widen = [&](std::size_t c, const std::string& text, const QFontMetricsF& m) {
+            static const QRegularExpression blanks(QStringLiteral("\\s+"));
+            for (const QString& word : q(text).split(blanks, Qt::SkipEmptyParts))
+                least[c] = std::max(least[c], (m.horizontalAdvance(word) + extra) / tableWidth);
+        };
+        for (std::size_t c = 0; c < t.header.size(); ++c)
+            widen(c, t.header[c], bold);
+        for (const ReportRow& row : t.rows)
+            for (std::size_t c = 0; c < row.cells.size(); ++c)
+                if (!row.cells[c].covered && row.cells[c].columnSpan == 1)
+                    widen(c, row.cells[c].text, row.heading ? bold : plain);
+        double deficit = 0, spare = 0;
+        for (std::size_t c = 0; c < shares.size(); ++c)
+            (shares[c] < least[c] ? deficit : spare) += std::abs(shares[c] - least[c]);
+        const double take = spare > 0 ? std::min(1.0, deficit / spare) : 0.0;
+        for (std::size_t c = 0; c < shares.size(); ++c)
+            shares[c] = shares[c] < least[c] ? least[c] : shares[c] - (shares[c] - least[c]) * take;
+        double sum = 0;
+        for (double share : shares)
+            sum += share;
+        QList<QTextLength> widths;
+        for (double share : shares)
+            widths.append(QTextLength(QTextLength::PercentageLength, 100 * share / sum));
+        return widths;
+    }
+
+    static void fill(QTextTableCell cell, const std::string& text, const QColor& background,
+                     bool bold) {
+        if (background.isValid()) {
+            QTextTableCellFormat format = cell.format().toTableCellFormat();
+            format.setBackground(background);
+            cell.setFormat(format);
+        }
+        cell.firstCursorPosition().insertText(q(text), chars(kCellPoints, bold));
+    }
+
+    QTextCursor cursor_;
+    QPaintDevice& device_;
+    const Breaks& breaks_;
+    std::vector<QTextBlock> headingBlocks_; // in document order
+    std::vector<PlacedGroup> groups_;
+};
+
+// Where to break so that the first group of rows that runs from one page onto the next stays
+// whole; nothing when every group that fits on a page is on one.
+std::optional<Break> splitGroup(const QTextDocument& doc, const std::vector<PlacedGroup>& groups,
+                                const Breaks& breaks) {
+    const double pageHeight = doc.pageSize().height();
+    for (const PlacedGroup& g : groups) {
+        if (g.pageStart || g.blocks.empty())
+            continue;
+        if (g.before.heading && breaks.beforeHeading.contains(*g.before.heading))
+            continue; // at the top of a page with its headings already
+        double top = 1e300, bottom = 0;
+        for (const QTextBlock& b : g.blocks) {
+            const QRectF rect = doc.documentLayout()->blockBoundingRect(b);
+            top = std::min(top, rect.top());
+            bottom = std::max(bottom, rect.bottom());
+        }
+        if (int(top / pageHeight) == int((bottom - 1) / pageHeight) ||
+            bottom - top > 0.8 * pageHeight)
+            continue;
+        return g.before;
+    }
+    return std::nullopt;
+}
+
+void setUp(QTextDocument& doc, QPdfWriter& writer, double pageHeight) {
+    doc.documentLayout()->setPaintDevice(&writer);
+    doc.setDocumentMargin(0);
+    // Room at the foot of each page for the border of a table's last row there.
+    QTextFrameFormat root = doc.rootFrame()->frameFormat();
+    root.setBottomMargin(3 * kLayoutPoint);
+    doc.rootFrame()->setFrameFormat(root);
+    doc.setDefaultFont(font(kCellPoints));
+    doc.setPageSize(QSizeF(writer.width(), pageHeight));
+}
+
+} // namespace
+
+QByteArray reportPdf(const SettingsReport& r) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(kDpi);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         kMarginsMm, QPageLayout::Millimeter));
+        writer.setTitle(q(r.title));
+        writer.setCreator(QStringLiteral("Zentaro"));
+        const double width = writer.width();
+        const double pageHeight = writer.height() - kFooterHeight;
+
+        // Lay the report out, and again with a page break before each group of rows that the
+        // last layout split, until none is split.
+        Breaks breaks;
+        auto doc = std::make_unique<QTextDocument>();
+        for (;;) {
+            setUp(*doc, writer, pageHeight);
+            Layout layout(*doc, writer, breaks);
+            layout.report(r);
+            const auto split = splitGroup(*doc, layout.groups(), breaks);
+            if (!split || !breaks.add(*split))
+                break;
+            doc = std::make_unique<QTextDocument>();
+        }
+
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw std::runtime_error("the PDF writer cannot start a page");
+        const int pages = doc->pageCount();
+        const QString footer = q(r.pageFooter);
+        for (int p = 0; p < pages; ++p) {
+            if (p > 0)
+                writer.newPage();
+            painter.save();
+            painter.translate(0, -p * pageHeight);
+            // Short of the next page's first pixel: what begins there is drawn there only,
+            // not also clipped away at the foot of this page, where a reader still finds it.
+            doc->drawContents(&painter, QRectF(0, p * pageHeight, width, pageHeight - 1));
+            painter.restore();
+
+            const double rule = pageHeight + 8 * kPoint;
+            painter.setPen(QPen(kRule, 0.5 * kPoint));
+            painter.drawLine(QPointF(0, rule), QPointF(width, rule));
+            painter.setPen(Qt::black);
+            painter.setFont(font(8));
+            const QRectF text(0, rule + 2 * kPoint, width, 10 * kPoint);
+            painter.drawText(text, Qt::AlignLeft | Qt::AlignTop, q(r.title));
+            painter.drawText(text, Qt::AlignRight | Qt::AlignTop, footer.arg(p + 1).arg(pages));
+        }
+        painter.end();
+    }
+    return bytes;
+}
+
+} // namespace zentaro::report

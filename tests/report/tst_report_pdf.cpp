@@ -1,0 +1,114 @@
+// The report's pages: as the content grows line by line, no page break parts a heading from
+// its table or the two reactions of an input, and every page is numbered.
+#include "report/report_pdf.h"
+#include "report/settings_report.h"
+#include "report_fixture.h"
+
+#include "app/edition.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zentaro;
+using namespace report_fixture;
+
+class TestReportPdf : public QObject {
+    Q_OBJECT
+private slots:
+    void pageBreaks() {
+        const Edition& ed = editionPl();
+        QStringList headings;
+        for (const char* tab : {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "TabSheet5"}) {
+            QString heading = QString::fromUtf8(ed.caption(tab));
+            heading[0] = heading[0].toUpper();
+            headings << heading;
+        }
+        headings << "Potwierdzenie reakcji wyjścia";
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("raport.pdf");
+        // Each step pushes everything after the users' table down by one line of notes.
+        QString notes;
+        for (int lines = 0; lines < 24; ++lines) {
+            fields::Settings s = fullySet();
+            s.notes.setUserNotes(1, cp(notes));
+            notes += QStringLiteral("wiersz %1\r\n").arg(lines);
+            report::ReportOptions options;
+            options.date = "2024-05-06";
+            QFile file(pdf);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(report::reportPdf(report::buildReport(s, ed, options)));
+            file.close();
+
+            bool ok = false;
+            const QStringList texts = pdfPageTexts(pdf, ok);
+            QVERIFY2(ok, qPrintable(texts.value(0)));
+            const int pages = pdfPages(pdf, ok);
+            QVERIFY(ok);
+            QCOMPARE(texts.size(), pages);
+            for (int p = 1; p <= pages; ++p) {
+                const QString& text = texts[p - 1];
+                const QString footer =
+                    QStringLiteral(" Raport ustawień modułu GSM Strona %1 z %2").arg(p).arg(pages);
+                QVERIFY2(text.endsWith(footer), qPrintable(text.right(80)));
+                for (const QString& heading : headings)
+                    QVERIFY2(!text.endsWith(heading + footer),
+                             qPrintable(QString("%1 lines: page %2 ends with %3")
+                                            .arg(lines)
+                                            .arg(p)
+                                            .arg(heading)));
+                for (int i = 1; i <= 8; ++i)
+                    QVERIFY2(text.contains(inputText(i, 1)) == text.contains(inputText(i, 2)),
+                             qPrintable(QString("%1 lines: input %2 parted on page %3")
+                                            .arg(lines)
+                                            .arg(i)
+                                            .arg(p)));
+            }
+        }
+    }
+
+    // A heading goes to the next page with its table when the table's first row does not fit
+    // under it: after a table of one row, two, three... one of them ends a page just so.
+    void headingStaysWithItsTable() {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("raport.pdf");
+        const auto table = [](int rows) {
+            report::ReportTable t;
+            t.header = {"Nazwa", "Wartość"};
+            t.widths = {0.5, 0.5};
+            for (int r = 0; r < rows; ++r)
+                t.rows.push_back({{{"wiersz " + std::to_string(r)}, {"wartość"}}});
+            return t;
+        };
+        for (int rows = 40; rows < 90; ++rows) {
+            report::SettingsReport r;
+            r.title = "Raport";
+            r.pageFooter = "Strona %1 z %2";
+            r.sections = {{"Pierwsza", {table(rows)}}, {"Druga", {table(3)}}};
+            QFile file(pdf);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(report::reportPdf(r));
+            file.close();
+            bool ok = false;
+            const QStringList texts = pdfPageTexts(pdf, ok);
+            QVERIFY2(ok, qPrintable(texts.value(0)));
+            for (int p = 1; p <= texts.size(); ++p) {
+                const QString footer =
+                    QStringLiteral("Raport Strona %1 z %2").arg(p).arg(texts.size());
+                QVERIFY2(texts[p - 1].endsWith(footer), qPrintable(texts[p - 1].right(60)));
+                QVERIFY2(
+                    !texts[p - 1].endsWith("Druga " + footer),
+                    qPrintable(QString("%1 rows: page %2 ends with the heading").arg(rows).arg(p)));
+            }
+            // The heading, the table's heading row and its first row together.
+            const int pageOfHeading = int(texts.indexOf(QRegularExpression(".*Druga.*")));
+            QVERIFY(pageOfHeading >= 0);
+            QVERIFY2(texts[pageOfHeading].contains("Druga Nazwa Wartość wiersz 0 wartość"),
+                     qPrintable(QString("%1 rows").arg(rows)));
+        }
+    }
+};
+
+QTEST_MAIN(TestReportPdf)
+#include "tst_report_pdf.moc"
