@@ -4,6 +4,7 @@
 #include "editor/main_window.h"
 
 #include "app/edition.h"
+#include "editor/paced_text.h"
 #include "editor/widgets.h"
 #include "link/module_link.h"
 #include "link/port_tools.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 
 namespace zentaro {
 
@@ -69,9 +71,19 @@ void TGlownaF::CreatePacketSplitter() {
         AddInfoLine(text);
         ProgressLine = ListBox1->model()->index(ListBox1->count() - 1, 0);
     });
-    connect(Link, &link::ModuleLink::progressLineReplaced, this, [this](const QString& text) {
-        if (ProgressLine.isValid())
-            ListBox1->item(ProgressLine.row())->setText(text);
+    ProgressText = new PacedText(
+        [this](const QString& text) {
+            if (ProgressLine.isValid())
+                ListBox1->item(ProgressLine.row())->setText(text);
+        },
+        this);
+    ProgressText->setFrameInterval(PacedText::frameOf(screen()->refreshRate()));
+    connect(Link, &link::ModuleLink::progressLineReplaced, ProgressText, &PacedText::change);
+    // An exchange that ends without a line of its own (a port that failed) shows its last
+    // progress too.
+    connect(Link, &link::ModuleLink::busyChanged, ProgressText, [this](bool busy) {
+        if (!busy)
+            ProgressText->flush();
     });
     connect(Link, &link::ModuleLink::busyChanged, this, &TGlownaF::SetLinkBusy);
     connect(Link, &link::ModuleLink::imageRead, this,

@@ -1,6 +1,7 @@
 #include "editor/main_window.h"
 
 #include "app/edition.h"
+#include "editor/paced_text.h"
 #include "editor/services.h"
 #include "editor/widgets.h"
 #include "settings/settings_record.h"
@@ -200,6 +201,9 @@ void TGlownaF::FormShow() {
 }
 
 void TGlownaF::TrimInfoList() {
+    // The progress written late must not land after a line that came after it.
+    if (ProgressText)
+        ProgressText->flush();
     if (ListBox1->count() >= kInfoListLines)
         delete ListBox1->takeItem(0);
 }

@@ -2,6 +2,7 @@
 // simulator on a pseudo-terminal, through the real serial port.
 #include "app/edition.h"
 #include "editor/main_window.h"
+#include "editor/paced_text.h"
 #include "editor/widgets.h"
 #include "link/port_tools.h"
 #include "link/serial_link_port.h"
@@ -15,6 +16,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -77,6 +79,7 @@ private slots:
     void openFailure_data();
     void openFailure();
     void deviceLostMidProgramming();
+    void progressWrittenOncePerFrame();
     void userNumbersTooShort();
     void portList();
     void refreshClosesThePort();
@@ -245,6 +248,8 @@ void TestWindowLink::deviceLostMidProgramming() {
     RecordingServices services;
     TGlownaF w(editionPl(), services);
     w.CBcom->setEditText(sim.path());
+    // However fast the frames went, the line shows the last progress made.
+    w.ProgressText->setFrameInterval(std::chrono::hours(1));
     QTest::mouseClick(w.Bprogramuj, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(services.errors.size(), 1, kWait);
     QVERIFY2(services.errors.first().contains(sim.path()), qPrintable(services.errors.first()));
@@ -256,6 +261,26 @@ void TestWindowLink::deviceLostMidProgramming() {
     QTest::qWait(300);
     QCOMPARE(services.errors.size(), 1);
     QVERIFY(!lines(w).contains(t(editionPl().texts.moduleSilent)));
+    // Frames 2 and 3 went out before the line was lost.
+    QCOMPARE(lines(w).last(), t(editionPl().texts.progress) + "7% ####");
+}
+
+void TestWindowLink::progressWrittenOncePerFrame() {
+    const ProgramTexts& texts = editionPl().texts;
+    ModSim sim;
+    RecordingServices services;
+    TGlownaF w(editionPl(), services);
+    w.CBcom->setEditText(sim.path());
+    // Frames acknowledged faster than the list can be drawn: with a frame longer than the
+    // exchange, the progress is written once at the start and once before the last line.
+    w.ProgressText->setFrameInterval(std::chrono::hours(1));
+    QSignalSpy writes(w.ListBox1->model(), &QAbstractItemModel::dataChanged);
+    QTest::mouseClick(w.Bprogramuj, Qt::LeftButton);
+    QVERIFY(waitForLine(w, t(texts.programmingCompleted)));
+    QCOMPARE(writes.size(), 2);
+    QCOMPARE(lines(w), (QStringList{t(texts.programmingStarted),
+                                    t(texts.progress) + "100% " + QString(52, u'#'),
+                                    t(texts.programmingCompleted)}));
 }
 
 void TestWindowLink::userNumbersTooShort() {
