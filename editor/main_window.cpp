@@ -82,6 +82,7 @@ TGlownaF::TGlownaF(const Edition& edition, Services& services, QWidget* parent)
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(kWatchMs);
 
+    controls_ = std::make_unique<ControlIndex>(this);
     nameControls();
     wireHandlers();
     guarded([this] { FormCreate(); });

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -47,6 +48,7 @@ namespace zentaro {
 struct Edition;
 class Services;
 class ComboBox;
+class ControlIndex;
 class Edit;
 class PacedText;
 class WindowTimer;
@@ -236,6 +238,8 @@ private:
 
     const Edition& edition_;
     Services& services_;
+    // The window's named controls, for the look-ups by name of the rules and transfer steps.
+    std::unique_ptr<ControlIndex> controls_;
     bool shown_ = false;
     bool linkBusy_ = false;
 };
