@@ -6,14 +6,17 @@
 #include "app/version.h"
 #include "editor/main_window.h"
 #include "editor/services.h"
+#include "link/port_tools.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <future>
 
 #ifndef ZENTARO_EDITION
 #error "ZENTARO_EDITION must name the edition function, e.g. editionPl"
@@ -43,6 +46,33 @@ private:
     zentaro::Services& services_;
 };
 
+// The desktop's services, with the serial ports listed on a thread of their own while the
+// main window is being built, ready for the port list when the window fills it. Later lists
+// (the refresh button) are read when asked for.
+class ProgramServices : public zentaro::Services {
+public:
+    void startListingPorts() {
+        ports_ = std::async(std::launch::async, [] {
+            QStringList ports;
+            zentaro::link::ListSerialPorts(ports);
+            return ports;
+        });
+    }
+
+    QStringList serialPorts() override {
+        if (ports_.valid())
+            return ports_.get();
+        return Services::serialPorts();
+    }
+
+private:
+    std::future<QStringList> ports_;
+};
+
+// The forms that stay hidden until called, and the program's picture for the title bar, wait
+// until the main window has been drawn, or this long should it not be.
+constexpr std::chrono::milliseconds kLatestAfterStart{1000};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -53,11 +83,11 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    zentaro::Services services;
+    ProgramServices services;
     Application app(argc, argv, services);
-    app.setWindowIcon(zentaro::programIcon());
+    services.startListingPorts();
 
-    zentaro::Shell shell(edition, services);
+    zentaro::Shell shell(edition, services, zentaro::Shell::Start::MainWindowFirst);
     const QStringList args = QApplication::arguments();
     // The main window opens in the middle of the desktop.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -68,5 +98,12 @@ int main(int argc, char** argv) {
     shell.GlownaF->show();
     if (args.size() > 1)
         shell.GlownaF->guarded([&] { shell.GlownaF->OpenCommandLineFile(args.at(1)); });
+    zentaro::afterFirstDrawing(
+        shell.GlownaF,
+        [&shell] {
+            QApplication::setWindowIcon(zentaro::programIcon());
+            shell.createForms();
+        },
+        kLatestAfterStart);
     return QApplication::exec();
 }

@@ -5,9 +5,9 @@
 
 #include "app/edition.h"
 #include "editor/paced_text.h"
+#include "editor/services.h"
 #include "editor/widgets.h"
 #include "link/module_link.h"
-#include "link/port_tools.h"
 #include "link/serial_link_port.h"
 #include "settings/eprom_image.h"
 #include "settings/settings_record.h"
@@ -38,8 +38,7 @@ private:
 void TGlownaF::FillPortList() {
     // Emptying the list keeps the text of the field; with no ports it stays as it was.
     const QString shown = CBcom->currentText();
-    QStringList ports;
-    link::ListSerialPorts(ports);
+    const QStringList ports = services_.serialPorts();
     CBcom->clear();
     CBcom->addItems(ports);
     if (ports.isEmpty())

@@ -1,5 +1,7 @@
 #include "editor/services.h"
 
+#include "link/port_tools.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -55,6 +57,12 @@ QString Services::openFileName(QWidget* parent, const QString& proposed,
 
 void Services::openUrl(const QUrl& url) {
     QDesktopServices::openUrl(url);
+}
+
+QStringList Services::serialPorts() {
+    QStringList ports;
+    link::ListSerialPorts(ports);
+    return ports;
 }
 
 } // namespace zentaro

@@ -41,6 +41,9 @@ public:
 
     // Asks the desktop to open a link (mailto: or a web address); the result is not examined.
     virtual void openUrl(const QUrl& url);
+
+    // The machine's serial ports in the order the port list shows them (link::ListSerialPorts).
+    virtual QStringList serialPorts();
 };
 
 } // namespace zentaro

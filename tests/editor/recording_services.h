@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 struct RecordingServices : zentaro::Services {
     struct Box {
@@ -28,6 +29,9 @@ struct RecordingServices : zentaro::Services {
     };
     QList<FileAsk> fileAsks;
     QStringList fileAnswers;
+    // The serial ports to report, in the port list's order; the machine's when not set.
+    std::optional<QStringList> ports;
+    int portLists = 0;
 
     void warning(QWidget*, const QString& caption, const QString& text) override {
         warnings.append({caption, text});
@@ -45,5 +49,9 @@ struct RecordingServices : zentaro::Services {
     QString openFileName(QWidget*, const QString& proposed, const QStringList& filters) override {
         fileAsks.append({false, proposed, filters});
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+    }
+    QStringList serialPorts() override {
+        ++portLists;
+        return ports ? *ports : Services::serialPorts();
     }
 };

@@ -82,6 +82,7 @@ private slots:
     void progressWrittenOncePerFrame();
     void userNumbersTooShort();
     void portList();
+    void portListFromTheServices();
     void refreshClosesThePort();
 };
 
@@ -157,6 +158,23 @@ void TestWindowLink::portList() {
     QCOMPARE(items, ports);
     // The first port is chosen; without ports the field keeps its designed text.
     QCOMPARE(w.CBcom->currentText(), ports.isEmpty() ? QStringLiteral("CBcom") : ports.first());
+}
+
+// The window lists what the desktop's services report, at start-up and on each refresh.
+void TestWindowLink::portListFromTheServices() {
+    RecordingServices services;
+    services.ports = QStringList{"/dev/ttyUSB1", "/dev/ttyS0"};
+    TGlownaF w(editionG3(), services);
+    QCOMPARE(services.portLists, 1);
+    QCOMPARE(w.CBcom->count(), 2);
+    QCOMPARE(w.CBcom->itemText(1), QStringLiteral("/dev/ttyS0"));
+    QCOMPARE(w.CBcom->currentText(), QStringLiteral("/dev/ttyUSB1"));
+
+    services.ports = QStringList{"/dev/ttyACM0"};
+    QTest::mouseClick(w.Bodswierz, Qt::LeftButton);
+    QCOMPARE(services.portLists, 2);
+    QCOMPARE(w.CBcom->count(), 1);
+    QCOMPARE(w.CBcom->currentText(), QStringLiteral("/dev/ttyACM0"));
 }
 
 void TestWindowLink::refreshClosesThePort() {
