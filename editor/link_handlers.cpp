@@ -69,6 +69,8 @@ void TGlownaF::CreatePacketSplitter() {
     connect(Link, &link::ModuleLink::progressLineAppended, this, [this](const QString& text) {
         AddInfoLine(text);
         ProgressLine = ListBox1->model()->index(ListBox1->count() - 1, 0);
+        // The new line is drawn with the first frame; its first progress can wait.
+        ProgressText->startFrame();
     });
     ProgressText = new PacedText(
         [this](const QString& text) {

@@ -38,6 +38,10 @@ void PacedText::flush() {
         write();
 }
 
+void PacedText::startFrame() {
+    sinceWrite_.start();
+}
+
 void PacedText::write() {
     idle_.stop();
     waiting_ = false;

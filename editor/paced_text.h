@@ -31,6 +31,9 @@ public:
     void change(const QString& text);
     // Writes a waiting change now.
     void flush();
+    // The text has just been shown by other means (a new line holding it): changes within a
+    // frame from now wait, as after a write.
+    void startFrame();
     bool waiting() const { return waiting_; }
 
     // The frame of a screen refreshing `hertz` times a second (60 when unknown).

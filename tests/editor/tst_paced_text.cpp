@@ -30,7 +30,7 @@ private slots:
     void displayFrame();
 };
 
-// Steps: "c<text>" changes the text, "f" flushes.
+// Steps: "c<text>" changes the text, "f" flushes, "s" starts a frame.
 void TestPacedText::writesAtMostOncePerFrame_data() {
     QTest::addColumn<int>("frameMs");
     QTest::addColumn<QStringList>("steps");
@@ -46,6 +46,8 @@ void TestPacedText::writesAtMostOncePerFrame_data() {
         << kLongFrameMs << QStringList{"f", "ca", "f", "f"} << QStringList{"a"} << false;
     QTest::newRow("a flush starts a frame")
         << kLongFrameMs << QStringList{"ca", "cb", "f", "cc"} << QStringList{"a", "b"} << true;
+    QTest::newRow("frame started otherwise")
+        << kLongFrameMs << QStringList{"s", "ca", "cb", "f"} << QStringList{"b"} << false;
     QTest::newRow("no frame: every change")
         << 0 << QStringList{"ca", "cb", "cc"} << QStringList{"a", "b", "c"} << false;
 }
@@ -58,6 +60,8 @@ void TestPacedText::writesAtMostOncePerFrame() {
     for (const QString& step : steps) {
         if (step == "f")
             w.paced.flush();
+        else if (step == "s")
+            w.paced.startFrame();
         else
             w.paced.change(step.mid(1));
     }

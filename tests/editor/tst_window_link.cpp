@@ -290,12 +290,12 @@ void TestWindowLink::progressWrittenOncePerFrame() {
     TGlownaF w(editionPl(), services);
     w.CBcom->setEditText(sim.path());
     // Frames acknowledged faster than the list can be drawn: with a frame longer than the
-    // exchange, the progress is written once at the start and once before the last line.
+    // exchange, the progress is written once, before the last line.
     w.ProgressText->setFrameInterval(std::chrono::hours(1));
     QSignalSpy writes(w.ListBox1->model(), &QAbstractItemModel::dataChanged);
     QTest::mouseClick(w.Bprogramuj, Qt::LeftButton);
     QVERIFY(waitForLine(w, t(texts.programmingCompleted)));
-    QCOMPARE(writes.size(), 2);
+    QCOMPARE(writes.size(), 1);
     QCOMPARE(lines(w), (QStringList{t(texts.programmingStarted),
                                     t(texts.progress) + "100% " + QString(52, u'#'),
                                     t(texts.programmingCompleted)}));
