@@ -3,6 +3,10 @@
 // with a port list and two buttons, five tab pages of group boxes, labels, edits, spin boxes,
 // check boxes, buttons, memos and separators (the third in a scroll area), an information
 // list and a status bar. No names, rules or settings behind them.
+//
+// Built twice: with short captions of its own, and (ZENTARO_BARE_WINDOW_CAPTIONS) with the
+// captions of zentaro_pl's labels, check boxes, group boxes and buttons, so that the benchmark
+// can tell what the program's texts cost from what the program does beyond plain Qt.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,10 +24,61 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStringList>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#ifdef ZENTARO_BARE_WINDOW_CAPTIONS
+#include "app/edition.h"
+#endif
+
 namespace {
+
+// Captions handed out in turn, per kind of control.
+class Captions {
+public:
+    Captions() {
+#ifdef ZENTARO_BARE_WINDOW_CAPTIONS
+        for (const zentaro::ControlCaption& c : zentaro::editionPl().captions) {
+            const QString name = QString::fromLatin1(c.control);
+            const QString text = QString::fromUtf8(c.text);
+            if (name.startsWith(QLatin1String("Label")))
+                labels_ << text;
+            else if (name.startsWith(QLatin1String("ChB"), Qt::CaseInsensitive))
+                checks_ << text;
+            else if (name.startsWith(QLatin1String("GroupBox")))
+                groups_ << text;
+            else if (name.startsWith(u'B'))
+                buttons_ << text;
+        }
+        // The rows of the inputs tab repeat these.
+        const zentaro::Edition& e = zentaro::editionPl();
+        for (const char* text :
+             {e.reactionOnButton, e.notifyOnButton, e.reactionOffButton, e.notifyOffButton})
+            buttons_ << QString::fromUtf8(text);
+#endif
+    }
+    QString label() {
+        return next(labels_, "Label %1", labelCount_);
+    }
+    QString check() {
+        return next(checks_, "Option %1", checkCount_);
+    }
+    QString button() {
+        return next(buttons_, "Button %1", buttonCount_);
+    }
+    QString group() {
+        return next(groups_, "Group %1", groupCount_);
+    }
+
+private:
+    static QString next(const QStringList& list, const char* own, int& count) {
+        const int n = count++;
+        return list.isEmpty() ? QString::fromLatin1(own).arg(n + 1) : list.at(n % list.size());
+    }
+    int labelCount_ = 0, checkCount_ = 0, buttonCount_ = 0, groupCount_ = 0;
+    QStringList labels_, checks_, buttons_, groups_;
+};
 
 // How many controls of each kind a tab page holds, in that many group boxes (none: straight
 // on the page).
@@ -39,7 +94,7 @@ constexpr PageContents kPages[] = {
     {3, 10, 8, 2, 4, 4, 0, 0, 0, false},
 };
 
-void fillPage(QWidget* page, const PageContents& c, int pageNumber) {
+void fillPage(QWidget* page, const PageContents& c, Captions& captions) {
     auto* pageLayout = new QVBoxLayout(page);
     QWidget* area = page;
     if (c.scrolls) {
@@ -56,7 +111,7 @@ void fillPage(QWidget* page, const PageContents& c, int pageNumber) {
     for (int g = 0; g < groups; ++g) {
         QWidget* parent = area;
         if (c.groups > 0) {
-            parent = new QGroupBox(QStringLiteral("Group %1.%2").arg(pageNumber).arg(g + 1), area);
+            parent = new QGroupBox(captions.group(), area);
             areaLayout->addWidget(parent);
             grids.push_back(new QGridLayout(parent));
         } else {
@@ -77,7 +132,7 @@ void fillPage(QWidget* page, const PageContents& c, int pageNumber) {
         grid->addWidget(w, row, column);
     };
     for (int i = 0; i < c.labels; ++i)
-        place(new QLabel(QStringLiteral("Label %1").arg(i + 1)), 0);
+        place(new QLabel(captions.label()), 0);
     for (int i = 0; i < c.edits; ++i)
         place(new QLineEdit, 1);
     for (int i = 0; i < c.spins; ++i) {
@@ -86,9 +141,9 @@ void fillPage(QWidget* page, const PageContents& c, int pageNumber) {
         place(s, 2);
     }
     for (int i = 0; i < c.checks; ++i)
-        place(new QCheckBox(QStringLiteral("Option %1").arg(i + 1)), 3);
+        place(new QCheckBox(captions.check()), 3);
     for (int i = 0; i < c.buttons; ++i)
-        place(new QPushButton(QStringLiteral("Button %1").arg(i + 1)), 4);
+        place(new QPushButton(captions.button()), 4);
     for (int i = 0; i < c.frames; ++i) {
         auto* f = new QFrame;
         f->setFrameShape(QFrame::HLine);
@@ -132,10 +187,11 @@ int main(int argc, char** argv) {
     strip->addStretch(1);
     column->addLayout(strip);
     auto* tabs = new QTabWidget;
+    Captions captions;
     int pageNumber = 1;
     for (const PageContents& c : kPages) {
         auto* page = new QWidget;
-        fillPage(page, c, pageNumber);
+        fillPage(page, c, captions);
         tabs->addTab(page, QStringLiteral("Page %1").arg(pageNumber++));
     }
     column->addWidget(tabs);

@@ -1,15 +1,16 @@
 // Start-up of the program against a bare Qt window with as many controls: the time from
 // starting the process to the first drawing of its window, and the process's peak memory.
 // Both programs carry the same probe (first_draw_probe.cpp), which reports the drawing and
-// ends the program half a second later. Runs alternate between the programs; the figures are
+// ends the program a moment later. Runs alternate between the programs; the figures are
 // medians, and the ratios medians of the ratios within each round. Prints figures only.
 //
 //   bench_startup [--runs N] [--program NAME=PATH]...
 //
-// The first program named is the yardstick; without --program: the bare window, then
-// zentaro_pl.
+// The first program named is the yardstick; without --program: the bare window, the bare
+// window with zentaro_pl's captions, and zentaro_pl.
 #include "figures.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -50,6 +51,8 @@ Run runOnce(const std::string& path) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    // The programs' own warnings (no session bus, no runtime folder) are not figures.
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
     const long long start = monotonicNs();
@@ -111,6 +114,7 @@ int main(int argc, char** argv) {
     }
     if (programs.empty())
         programs = {Program("bare window", ZENTARO_BARE_WINDOW_PATH),
+                    Program("bare, captions", ZENTARO_BARE_WINDOW_CAPTIONS_PATH),
                     Program("zentaro_pl", ZENTARO_STARTUP_PROGRAM_PATH)};
 
     // One round first that is not counted: it brings the programs' files into memory.

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kSettleMs = 500;
+constexpr int kSettleMs = 300;
 
 // Prints the report line. A function of its own, so that a profiler can be told to stop at
 // its end (valgrind --tool=callgrind --dump-after=reportFirstDrawing).
