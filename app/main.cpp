@@ -2,11 +2,11 @@
 // returns this program's edition table (editionPl, editionEn or editionG3).
 #include "app/edition.h"
 #include "app/program_icon.h"
+#include "app/program_services.h"
 #include "app/shell.h"
 #include "app/version.h"
 #include "editor/main_window.h"
 #include "editor/services.h"
-#include "link/port_tools.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <future>
 
 #ifndef ZENTARO_EDITION
 #error "ZENTARO_EDITION must name the edition function, e.g. editionPl"
@@ -46,29 +45,6 @@ private:
     zentaro::Services& services_;
 };
 
-// The desktop's services, with the serial ports listed on a thread of their own while the
-// main window is being built, ready for the port list when the window fills it. Later lists
-// (the refresh button) are read when asked for.
-class ProgramServices : public zentaro::Services {
-public:
-    void startListingPorts() {
-        ports_ = std::async(std::launch::async, [] {
-            QStringList ports;
-            zentaro::link::ListSerialPorts(ports);
-            return ports;
-        });
-    }
-
-    QStringList serialPorts() override {
-        if (ports_.valid())
-            return ports_.get();
-        return Services::serialPorts();
-    }
-
-private:
-    std::future<QStringList> ports_;
-};
-
 // The forms that stay hidden until called, and the program's picture for the title bar, wait
 // until the main window has been drawn, or this long should it not be.
 constexpr std::chrono::milliseconds kLatestAfterStart{1000};
@@ -83,11 +59,18 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    ProgramServices services;
+    zentaro::ProgramServices services;
     Application app(argc, argv, services);
-    services.startListingPorts();
+    // Read while the main window is being built; should they come after the window filled its
+    // port list, it is filled again.
+    zentaro::TGlownaF* window = nullptr;
+    services.startListingPorts([&window] {
+        if (window)
+            window->guarded([window] { window->FillPortList(); });
+    });
 
     zentaro::Shell shell(edition, services, zentaro::Shell::Start::MainWindowFirst);
+    window = shell.GlownaF;
     const QStringList args = QApplication::arguments();
     // The main window opens in the middle of the desktop.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
