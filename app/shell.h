@@ -36,11 +36,11 @@ public:
     // dialog, Ftest and the About box, in this order, and hands the forms to the main window.
     explicit Shell(const Edition& edition, Services& services, Start start = Start::AllForms);
     ~Shell();
+    Shell(const Shell&) = delete;
+    Shell& operator=(const Shell&) = delete;
 
     // Creates the forms after the main window, in their order, unless they exist already.
     void createForms();
-    Shell(const Shell&) = delete;
-    Shell& operator=(const Shell&) = delete;
 
     TGlownaF* GlownaF = nullptr;
     TFconfigNumberWeRe* FconfigNumberWeRe = nullptr;
