@@ -27,6 +27,7 @@
 #include <vector>
 
 using zentaro::bench::median;
+using zentaro::bench::runAheadOfOthers;
 using zentaro::bench::spread;
 
 namespace {
@@ -239,6 +240,7 @@ int main(int argc, char** argv) {
                   {"window", Client::Window, ZENTARO_WINDOW_EXCHANGE_PATH}};
     clients.insert(clients.end(), chosen.begin(), chosen.end());
 
+    const char* scheduling = runAheadOfOthers();
     QTemporaryDir dir;
     const QString settingsFile = dir.filePath("bench.orvik");
     const QString readFile = dir.filePath("read.orvik");
@@ -298,8 +300,9 @@ int main(int argc, char** argv) {
         programWire = std::max(programWire, f.programWireMs);
         readWire = std::max(readWire, f.readWireMs);
     }
-    std::printf("Exchanges through the real serial port, %d rounds, medians [lowest-highest]\n\n",
-                rounds);
+    std::printf("Exchanges through the real serial port, %d rounds, medians [lowest-highest];\n"
+                "the clients, the line and the module ran %s\n\n",
+                rounds, scheduling);
     std::printf("Paced line, 115 200 bit/s and 10 bits a byte: time from the first byte sent to\n"
                 "the last received, over the wire time of the bytes exchanged (programming\n"
                 "%.1f ms, reading %.1f ms). Of the programming time over the wire time, the\n"

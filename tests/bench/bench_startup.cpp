@@ -26,6 +26,7 @@
 extern char** environ;
 
 using zentaro::bench::median;
+using zentaro::bench::runAheadOfOthers;
 using zentaro::bench::spread;
 
 namespace {
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
                     Program("bare, captions", ZENTARO_BARE_WINDOW_CAPTIONS_PATH),
                     Program("zentaro_pl", ZENTARO_STARTUP_PROGRAM_PATH)};
 
+    const char* scheduling = runAheadOfOthers();
     // One round first that is not counted: it brings the programs' files into memory.
     for (Program& p : programs)
         runOnce(p.path);
@@ -146,8 +148,9 @@ int main(int argc, char** argv) {
     }
 
     std::printf("Start-up to the first drawing of the window, and peak memory; %d runs each,\n"
-                "alternating, medians [lowest-highest]; ratios to %s within each round\n\n",
-                runs, programs[0].name.c_str());
+                "alternating, medians [lowest-highest]; ratios to %s within each round;\n"
+                "the programs ran %s\n\n",
+                runs, programs[0].name.c_str(), scheduling);
     std::printf("  %-14s %8s  %-24s %-22s %-24s %-22s\n", "program", "widgets", "first drawing, ms",
                 "ratio", "peak memory, MiB", "ratio");
     for (const Program& p : programs)

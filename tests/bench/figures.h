@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 namespace zentaro::bench {
 
 inline double median(std::vector<double> v) {
@@ -25,6 +29,19 @@ inline std::string spread(const std::vector<double>& v, int decimals) {
     std::snprintf(text, sizeof text, "%.*f [%.*f-%.*f]", decimals, median(v), decimals, *lo,
                   decimals, *hi);
     return text;
+}
+
+// Where the system allows it, the benchmark and the programs it starts (they inherit it) run
+// ahead of everything else on the machine, so that builds running beside them disturb the
+// figures less. Returns how they run, for the report.
+inline const char* runAheadOfOthers() {
+#ifdef __linux__
+    sched_param priority{};
+    priority.sched_priority = 5;
+    if (sched_setscheduler(0, SCHED_FIFO, &priority) == 0)
+        return "ahead of other programs (real-time scheduling)";
+#endif
+    return "beside other programs (normal scheduling)";
 }
 
 } // namespace zentaro::bench
