@@ -118,6 +118,13 @@ bool startWithPath(QProcess& p, const QString& program, const QStringList& args,
     return !path.isEmpty();
 }
 
+// Empties what a helper has written, so that its output never fills up and holds it.
+void drain(QProcess& p) {
+    while (p.waitForReadyRead(0))
+        p.readAll();
+    p.readAll();
+}
+
 std::vector<Exchange> report(QProcess& relay) {
     relay.write("report\n");
     std::vector<Exchange> result;
@@ -150,19 +157,22 @@ struct Client {
     QString path;
 };
 
+// Runs a client to its end; what it says on its error output is shown only when it fails.
 bool runProcess(const QString& program, const QStringList& args) {
     QProcess p;
     p.setProgram(program);
     p.setArguments(args);
     p.setStandardOutputFile(QProcess::nullDevice());
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start();
-    if (!p.waitForFinished(kClientTimeoutMs)) {
+    bool ok = p.waitForFinished(kClientTimeoutMs);
+    if (!ok) {
         p.kill();
         p.waitForFinished();
-        return false;
     }
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    ok = ok && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!ok)
+        std::fputs(p.readAllStandardError().constData(), stderr);
+    return ok;
 }
 
 // One programming and one reading exchange of the client on `port`.
@@ -266,6 +276,7 @@ int main(int argc, char** argv) {
             relay.write(isPaced ? "paced\n" : "instant\n");
             for (std::size_t k = 0; k < clients.size(); ++k) {
                 const Client& c = clients[(k + std::size_t(round)) % clients.size()];
+                drain(module); // the simulator reports every unit it receives
                 report(relay); // forget whatever came before
                 if (!runClient(c, port, settingsFile, readFile)) {
                     std::fprintf(stderr, "bench_link: %s: an exchange did not complete\n",
