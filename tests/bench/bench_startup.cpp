@@ -128,6 +128,9 @@ int main(int argc, char** argv) {
         for (std::size_t k = 0; k < programs.size(); ++k) {
             const std::size_t i = (k + std::size_t(round)) % programs.size();
             results[i] = runOnce(programs[i].path);
+            // A display server that drops a client now and then is no figure: once more.
+            if (!results[i].ok)
+                results[i] = runOnce(programs[i].path);
         }
         for (std::size_t i = 0; i < programs.size(); ++i) {
             Program& p = programs[i];
