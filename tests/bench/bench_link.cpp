@@ -251,6 +251,7 @@ int main(int argc, char** argv) {
     clients.insert(clients.end(), chosen.begin(), chosen.end());
 
     const char* scheduling = runAheadOfOthers();
+    const zentaro::bench::KeepProcessorsAwake awake;
     QTemporaryDir dir;
     const QString settingsFile = dir.filePath("bench.orvik");
     const QString readFile = dir.filePath("read.orvik");
@@ -312,8 +313,8 @@ int main(int argc, char** argv) {
         readWire = std::max(readWire, f.readWireMs);
     }
     std::printf("Exchanges through the real serial port, %d rounds, medians [lowest-highest];\n"
-                "the clients, the line and the module ran %s\n\n",
-                rounds, scheduling);
+                "the clients, the line and the module ran %s, %s\n\n",
+                rounds, scheduling, awake.report());
     std::printf("Paced line, 115 200 bit/s and 10 bits a byte: time from the first byte sent to\n"
                 "the last received, over the wire time of the bytes exchanged (programming\n"
                 "%.1f ms, reading %.1f ms). Of the programming time over the wire time, the\n"

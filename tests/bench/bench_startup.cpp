@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
                     Program("zentaro_pl", ZENTARO_STARTUP_PROGRAM_PATH)};
 
     const char* scheduling = runAheadOfOthers();
+    const zentaro::bench::KeepProcessorsAwake awake;
     // One round first that is not counted: it brings the programs' files into memory.
     for (Program& p : programs)
         runOnce(p.path);
@@ -152,8 +153,8 @@ int main(int argc, char** argv) {
 
     std::printf("Start-up to the first drawing of the window, and peak memory; %d runs each,\n"
                 "alternating, medians [lowest-highest]; ratios to %s within each round;\n"
-                "the programs ran %s\n\n",
-                runs, programs[0].name.c_str(), scheduling);
+                "the programs ran %s, %s\n\n",
+                runs, programs[0].name.c_str(), scheduling, awake.report());
     std::printf("  %-14s %8s  %-24s %-22s %-24s %-22s\n", "program", "widgets", "first drawing, ms",
                 "ratio", "peak memory, MiB", "ratio");
     for (const Program& p : programs)

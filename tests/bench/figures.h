@@ -7,7 +7,10 @@
 #include <vector>
 
 #ifdef __linux__
+#include <cstdint>
+#include <fcntl.h>
 #include <sched.h>
+#include <unistd.h>
 #endif
 
 namespace zentaro::bench {
@@ -43,5 +46,38 @@ inline const char* runAheadOfOthers() {
 #endif
     return "beside other programs (normal scheduling)";
 }
+
+// While it lives, and where the system allows it, the processors do not go into their deeper
+// sleep between the bytes of an exchange: waking from it takes longer than a program takes to
+// answer (on a virtual machine a tenth of a millisecond and more), which would swamp the
+// figures. Costs power while a benchmark runs, nothing else.
+class KeepProcessorsAwake {
+public:
+    KeepProcessorsAwake() {
+#ifdef __linux__
+        fd_ = ::open("/dev/cpu_dma_latency", O_WRONLY | O_CLOEXEC);
+        const std::int32_t microseconds = 0;
+        if (fd_ >= 0 && ::write(fd_, &microseconds, sizeof microseconds) != sizeof microseconds) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+#endif
+    }
+    ~KeepProcessorsAwake() {
+#ifdef __linux__
+        if (fd_ >= 0)
+            ::close(fd_);
+#endif
+    }
+    KeepProcessorsAwake(const KeepProcessorsAwake&) = delete;
+    KeepProcessorsAwake& operator=(const KeepProcessorsAwake&) = delete;
+
+    const char* report() const {
+        return fd_ >= 0 ? "processors kept awake" : "processors free to sleep";
+    }
+
+private:
+    int fd_ = -1;
+};
 
 } // namespace zentaro::bench
