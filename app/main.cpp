@@ -2,6 +2,7 @@
 // returns this program's edition table (editionPl, editionEn or editionG3).
 #include "app/edition.h"
 #include "app/program_icon.h"
+#include "app/program_services.h"
 #include "app/qt_translations.h"
 #include "app/shell.h"
 #include "app/version.h"
@@ -12,6 +13,7 @@
 #include <QMessageBox>
 #include <QScreen>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -46,6 +48,10 @@ private:
     const zentaro::Edition& edition_;
 };
 
+// The forms that stay hidden until called, and the program's picture for the title bar, wait
+// until the main window has been drawn, or this long should it not be.
+constexpr std::chrono::milliseconds kLatestAfterStart{1000};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -56,13 +62,20 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    zentaro::Services services;
+    zentaro::ProgramServices services;
     Application app(argc, argv, services, edition);
-    app.setWindowIcon(zentaro::programIcon());
     // Qt's own dialogs and buttons speak the program's language.
     zentaro::installQtTranslations(edition, &app);
+    // Read while the main window is being built; should they come after the window filled its
+    // port list, it is filled again.
+    zentaro::TGlownaF* window = nullptr;
+    services.startListingPorts([&window] {
+        if (window)
+            window->guarded([window] { window->FillPortList(); });
+    });
 
-    zentaro::Shell shell(edition, services);
+    zentaro::Shell shell(edition, services, zentaro::Shell::Start::MainWindowFirst);
+    window = shell.GlownaF;
     const QStringList args = QApplication::arguments();
     // The main window opens in the middle of the desktop.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -73,5 +86,12 @@ int main(int argc, char** argv) {
     shell.GlownaF->show();
     if (args.size() > 1)
         shell.GlownaF->guarded([&] { shell.GlownaF->OpenCommandLineFile(args.at(1)); });
+    zentaro::afterFirstDrawing(
+        shell.GlownaF,
+        [&shell] {
+            QApplication::setWindowIcon(zentaro::programIcon());
+            shell.createForms();
+        },
+        kLatestAfterStart);
     return QApplication::exec();
 }

@@ -5,6 +5,7 @@
 
 #include "app/edition.h"
 #include "editor/module_menu.h"
+#include "editor/paced_text.h"
 #include "editor/services.h"
 #include "editor/widgets.h"
 #include "link/exchange_log.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 
 namespace zentaro {
 
@@ -40,8 +42,7 @@ private:
 void TGlownaF::FillPortList() {
     // Emptying the list keeps the text of the field; with no ports it stays as it was.
     const QString shown = CBcom->currentText();
-    QStringList ports;
-    link::ListSerialPorts(ports);
+    const QStringList ports = services_.serialPorts();
     CBcom->clear();
     CBcom->addItems(ports);
     if (ports.isEmpty())
@@ -72,10 +73,22 @@ void TGlownaF::CreatePacketSplitter() {
     connect(Link, &link::ModuleLink::progressLineAppended, this, [this](const QString& text) {
         AddInfoLine(text);
         ProgressLine = ListBox1->model()->index(ListBox1->count() - 1, 0);
+        // The new line is drawn with the first frame; its first progress can wait.
+        ProgressText->startFrame();
     });
-    connect(Link, &link::ModuleLink::progressLineReplaced, this, [this](const QString& text) {
-        if (ProgressLine.isValid())
-            ListBox1->item(ProgressLine.row())->setText(text);
+    ProgressText = new PacedText(
+        [this](const QString& text) {
+            if (ProgressLine.isValid())
+                ListBox1->item(ProgressLine.row())->setText(text);
+        },
+        this);
+    ProgressText->setFrameInterval(PacedText::frameOf(screen()->refreshRate()));
+    connect(Link, &link::ModuleLink::progressLineReplaced, ProgressText, &PacedText::change);
+    // An exchange that ends without a line of its own (a port that failed) shows its last
+    // progress too.
+    connect(Link, &link::ModuleLink::busyChanged, ProgressText, [this](bool busy) {
+        if (!busy)
+            ProgressText->flush();
     });
     connect(Link, &link::ModuleLink::busyChanged, this, &TGlownaF::SetLinkBusy);
     connect(Link, &link::ModuleLink::imageRead, this,

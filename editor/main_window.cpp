@@ -2,6 +2,7 @@
 
 #include "app/edition.h"
 #include "editor/module_menu.h"
+#include "editor/paced_text.h"
 #include "editor/report_command.h"
 #include "editor/services.h"
 #include "editor/settings_baseline.h"
@@ -90,6 +91,7 @@ TGlownaF::TGlownaF(const Edition& edition, Services& services, QWidget* parent)
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(kWatchMs);
 
+    controls_ = std::make_unique<ControlIndex>(this);
     nameControls();
     wireHandlers();
     // Every text field holds what the settings store in Windows-1250; pasted characters
@@ -231,6 +233,9 @@ void TGlownaF::FormShow() {
 }
 
 void TGlownaF::TrimInfoList() {
+    // The progress written late must not land after a line that came after it.
+    if (ProgressText)
+        ProgressText->flush();
     if (ListBox1->count() >= kInfoListLines)
         delete ListBox1->takeItem(0);
 }

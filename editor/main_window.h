@@ -57,7 +57,9 @@ class Services;
 class ComboBox;
 class ModuleMenu;
 class SettingsBaseline;
+class ControlIndex;
 class Edit;
+class PacedText;
 class WindowTimer;
 
 class TGlownaF : public QMainWindow {
@@ -98,6 +100,7 @@ public:
     void FormCreate();
     void FormShow();
     // Deletes the oldest line of ListBox1 when it holds 7 or more; call before every append.
+    // A progress waiting to be written goes into its line first.
     void TrimInfoList();
     // TrimInfoList, then appends `line` as the newest line.
     void AddInfoLine(const QString& line);
@@ -186,6 +189,10 @@ public:
     // The line of ListBox1 that shows the progress; it follows the line when older lines
     // are deleted.
     QPersistentModelIndex ProgressLine;
+    // Writes the progress into that line at most once per display frame, so that a fast
+    // module's acknowledgements are not kept waiting by the drawing of the list. Every other
+    // change of the list writes the newest progress first.
+    PacedText* ProgressText = nullptr;
 
     // ---- Dialog openers (dialog_openers.cpp) ---------------------------------------------
     void BB_ConfigNumerWe1Re1Click(QObject* Sender);
@@ -259,6 +266,8 @@ private:
     std::unique_ptr<link::EditionPortMessages> portMessages_; // words the port's failures
     std::unique_ptr<link::ExchangeLog> exchangeLog_;
     std::unique_ptr<SettingsBaseline> baseline_;
+    // The window's named controls, for the look-ups by name of the rules and transfer steps.
+    std::unique_ptr<ControlIndex> controls_;
     bool shown_ = false;
     bool linkBusy_ = false;
 };

@@ -43,25 +43,29 @@ void widthForChars(QWidget* w, int chars) {
     w->setMinimumWidth(text + 16);
 }
 
-// The number of lines `text` takes when wrapped at word boundaries to `width`, or 0 when its
-// closing unit ("[...]") does not stay whole on the last line.
-int linesKeepingUnit(const QString& text, const QFont& font, int width) {
+// How `text` wraps at word boundaries to `width`: into how many lines, and whether its closing
+// unit ("[...]") stays whole on the last line.
+struct Wrapping {
+    int lines = 0;
+    bool unitWhole = true;
+};
+
+Wrapping wrapAt(const QString& text, const QFont& font, int width) {
     const qsizetype unit = text.lastIndexOf(u'[');
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
     layout.beginLayout();
-    int lines = 0;
-    bool whole = true;
+    Wrapping w;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        ++lines;
+        ++w.lines;
         if (line.textStart() > unit)
-            whole = false;
+            w.unitWhole = false;
     }
     layout.endLayout();
-    return whole ? lines : 0;
+    return w;
 }
 
 // Gives a wrapped column heading the narrowest width at which it takes at most three lines and
@@ -72,12 +76,23 @@ void keepUnitWhole(QLabel* heading) {
     if (!text.contains(u'[') || !text.endsWith(u']'))
         return;
     const auto fits = [&](int width) {
-        const int lines = linesKeepingUnit(text, heading->font(), width);
-        return lines > 0 && lines <= 3;
+        const Wrapping w = wrapAt(text, heading->font(), width);
+        return w.unitWhole && w.lines <= 3;
     };
     const int from = heading->fontMetrics().horizontalAdvance(text.mid(text.lastIndexOf(u'[')));
     const int full = heading->fontMetrics().horizontalAdvance(text) + 1;
-    int width = from;
+    // Word wrapping never takes more lines at a greater width, so the narrowest width with at
+    // most three lines can be halved for; from there on the unit decides, width by width.
+    int low = from;
+    int high = full;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (wrapAt(text, heading->font(), middle).lines <= 3)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    int width = low;
     while (width < full && !fits(width))
         ++width;
     int spare = 0;
@@ -346,6 +361,9 @@ void TGlownaF::buildTabInputs(QWidget* page) {
     page->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
 
     auto* content = new QWidget; // unnamed: the buttons' parent control is ScrollBox1
+    // Placed while still empty, so that the scroll area does not size the rows before the
+    // window is shown.
+    scroll->setWidget(content);
     auto* grid = new QGridLayout(content);
     // Wider gaps keep the wrapped headings of neighbouring columns apart.
     grid->setProperty("roomy", true);
@@ -400,7 +418,6 @@ void TGlownaF::buildTabInputs(QWidget* page) {
     }
     grid->setColumnStretch(ColText, 1);
     grid->setRowStretch(grid->rowCount(), 1);
-    scroll->setWidget(content);
 }
 
 // ---- Tab "Wejścia specjalne" ------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "editor/services.h"
 
+#include "link/port_tools.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -92,6 +94,12 @@ QSettings& Services::options() {
 QString Services::backupsFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
            QStringLiteral("/backups");
+}
+
+QStringList Services::serialPorts() {
+    QStringList ports;
+    link::ListSerialPorts(ports);
+    return ports;
 }
 
 } // namespace zentaro

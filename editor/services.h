@@ -48,6 +48,9 @@ public:
     // Asks the desktop to open a link (mailto: or a web address); the result is not examined.
     virtual void openUrl(const QUrl& url);
 
+    // The machine's serial ports in the order the port list shows them (link::ListSerialPorts).
+    virtual QStringList serialPorts();
+
     // A modal question with the buttons Yes, No and Cancel, Yes being the default; Escape and
     // the close box give Cancel.
     enum class Answer { Yes, No, Cancel };

@@ -37,6 +37,22 @@ QObject* findIn(const QObject* parent, const QString& name) {
     return nullptr;
 }
 
+// Every named object findIn can reach, in the order it searches.
+void collectNames(const QObject* parent, QHash<QString, QPointer<QObject>>& names) {
+    for (QObject* child : parent->children()) {
+        if (qobject_cast<QDialog*>(child) != nullptr)
+            continue;
+        if (const QString name = child->objectName(); !name.isEmpty()) {
+            const QString key = name.toCaseFolded();
+            if (!names.contains(key))
+                names.insert(key, child);
+        }
+        collectNames(child, names);
+    }
+}
+
+constexpr char kIndexProperty[] = "_zentaro_control_index";
+
 bool isHelperName(const QString& name) {
     return name.isEmpty() || name.startsWith("qt_");
 }
@@ -191,7 +207,44 @@ QObject* findControl(const QObject* root, const QString& name) {
         return nullptr;
     if (root->objectName().compare(name, Qt::CaseInsensitive) == 0)
         return const_cast<QObject*>(root);
+    if (ControlIndex* index = ControlIndex::of(root))
+        return index->find(name);
     return findIn(root, name);
+}
+
+ControlIndex::ControlIndex(QObject* root) : root_(root) {
+    collectNames(root_, byName_);
+    root_->setProperty(kIndexProperty, QVariant::fromValue(static_cast<void*>(this)));
+}
+
+ControlIndex::~ControlIndex() {
+    root_->setProperty(kIndexProperty, QVariant());
+}
+
+ControlIndex* ControlIndex::of(const QObject* root) {
+    const QVariant index = root->property(kIndexProperty);
+    return index.isValid() ? static_cast<ControlIndex*>(index.value<void*>()) : nullptr;
+}
+
+QObject* ControlIndex::find(const QString& name) {
+    const QString key = name.toCaseFolded();
+    if (const auto it = byName_.constFind(key); it != byName_.cend() && stillFinds(*it, name))
+        return *it;
+    QObject* found = findIn(root_, name);
+    if (found != nullptr)
+        byName_.insert(key, found);
+    return found;
+}
+
+// Whether findIn would still reach `object` under the name: it lives, bears the name and sits
+// under the root without a dialog on the way.
+bool ControlIndex::stillFinds(const QObject* object, const QString& name) const {
+    if (object == nullptr || object->objectName().compare(name, Qt::CaseInsensitive) != 0)
+        return false;
+    for (const QObject* o = object; o != root_; o = o->parent())
+        if (o == nullptr || qobject_cast<const QDialog*>(o) != nullptr)
+            return false;
+    return true;
 }
 
 QWidget* parentControl(const QWidget* w) {

@@ -8,8 +8,10 @@
 #include <QChar>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSpinBox>
 #include <QString>
 #include <QStringView>
@@ -32,6 +34,28 @@ QObject* findControl(const QObject* root, const QString& name);
 template <typename T> T* findControl(const QObject* root, const QString& name) {
     return qobject_cast<T*>(findControl(root, name));
 }
+
+// A table of the named objects under a form, so that findControl on a form with hundreds of
+// controls does not search them all for every name. While it lives, findControl(root, ...)
+// looks names up in it; a name it lacks, or whose object has gone, has been renamed or has
+// left the form since, is searched for as without the table, and the table learns the answer.
+class ControlIndex {
+public:
+    explicit ControlIndex(QObject* root);
+    ~ControlIndex();
+    ControlIndex(const ControlIndex&) = delete;
+    ControlIndex& operator=(const ControlIndex&) = delete;
+
+    // The table findControl uses for `root`, if it has one.
+    static ControlIndex* of(const QObject* root);
+    QObject* find(const QString& name);
+
+private:
+    bool stillFinds(const QObject* object, const QString& name) const;
+
+    QObject* root_;
+    QHash<QString, QPointer<QObject>> byName_; // case-folded name: first object in search order
+};
 
 // The control that holds `w` on the form: its nearest named ancestor, skipping the helper
 // widgets Qt puts in between (a scroll area's viewport and content widget, a tab widget's

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -18,12 +19,16 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <chrono>
+
 using namespace zentaro;
 
 class TestShell : public QObject {
     Q_OBJECT
 private slots:
     void formsCreatedOnceInOrder();
+    void formsAfterTheMainWindowIsDrawn();
+    void formsOfAWindowNeverDrawn();
     void testFormHasItsButton();
     void aboutBoxFromTheMenu();
     void aboutBoxPictureAndLink();
@@ -32,6 +37,29 @@ private slots:
     void qtTextsInTheProgramsLanguage_data();
     void qtTextsInTheProgramsLanguage();
 };
+
+namespace {
+
+QStringList formsOf(const Shell& shell) {
+    QStringList forms;
+    for (QObject* child : shell.GlownaF->children())
+        if (qobject_cast<QDialog*>(child))
+            forms << child->objectName();
+    return forms;
+}
+
+const QStringList kForms{"FconfigNumberWeRe", "FConfigWorkWeRe", "Ftest", "AboutBox"};
+
+// Counts the paint events of a window itself.
+struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+} // namespace
 
 void TestShell::formsCreatedOnceInOrder() {
     settingsRecord() = SettingsRecord();
@@ -42,17 +70,56 @@ void TestShell::formsCreatedOnceInOrder() {
     LoadFactoryDefaults(defaults);
     QVERIFY(settingsRecord() == defaults);
 
-    QStringList forms;
-    for (QObject* child : shell.GlownaF->children())
-        if (qobject_cast<QDialog*>(child))
-            forms << child->objectName();
-    QCOMPARE(forms, (QStringList{"FconfigNumberWeRe", "FConfigWorkWeRe", "Ftest", "AboutBox"}));
+    QCOMPARE(formsOf(shell), kForms);
     QCOMPARE(shell.GlownaF->objectName(), QString("GlownaF"));
     QCOMPARE(shell.GlownaF->FconfigNumberWeRe, shell.FconfigNumberWeRe);
     QCOMPARE(shell.GlownaF->FConfigWorkWeRe, shell.FConfigWorkWeRe);
     QCOMPARE(shell.GlownaF->AboutBox, shell.AboutBox);
     for (QDialog* d : shell.GlownaF->findChildren<QDialog*>())
         QVERIFY2(!d->isVisible(), qPrintable(d->objectName()));
+    QVERIFY(!shell.GlownaF->isVisible());
+}
+
+// The program shows its main window before it makes the forms that stay hidden until called.
+void TestShell::formsAfterTheMainWindowIsDrawn() {
+    RecordingServices services;
+    Shell shell(editionPl(), services, Shell::Start::MainWindowFirst);
+    QVERIFY(formsOf(shell).isEmpty());
+    QVERIFY(!shell.AboutBox && !shell.GlownaF->AboutBox && !shell.GlownaF->FconfigNumberWeRe);
+    // The menu works before the forms exist: the About box is simply not there yet.
+    findControl<QAction>(shell.GlownaF, "Info")->trigger();
+    QVERIFY(services.modalRuns.isEmpty());
+
+    PaintCount window;
+    shell.GlownaF->installEventFilter(&window);
+    int paintsBefore = -1;
+    afterFirstDrawing(
+        shell.GlownaF,
+        [&] {
+            paintsBefore = window.paints;
+            shell.createForms();
+        },
+        std::chrono::minutes(1));
+    QCoreApplication::processEvents();
+    QCOMPARE(paintsBefore, -1);
+    shell.GlownaF->show();
+    QTRY_VERIFY(shell.AboutBox != nullptr);
+    QCOMPARE(paintsBefore, 1);
+    QCOMPARE(formsOf(shell), kForms);
+    QCOMPARE(shell.GlownaF->AboutBox, shell.AboutBox);
+    QCOMPARE(shell.GlownaF->FConfigWorkWeRe, shell.FConfigWorkWeRe);
+    shell.createForms(); // once only
+    QCOMPARE(formsOf(shell), kForms);
+    findControl<QAction>(shell.GlownaF, "Info")->trigger();
+    QCOMPARE(services.modalRuns, QStringList{"AboutBox"});
+}
+
+void TestShell::formsOfAWindowNeverDrawn() {
+    RecordingServices services;
+    Shell shell(editionPl(), services, Shell::Start::MainWindowFirst);
+    afterFirstDrawing(
+        shell.GlownaF, [&] { shell.createForms(); }, std::chrono::milliseconds(50));
+    QTRY_COMPARE(formsOf(shell), kForms);
     QVERIFY(!shell.GlownaF->isVisible());
 }
 

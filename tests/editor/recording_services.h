@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct RecordingServices : zentaro::Services {
     struct Box {
@@ -31,6 +32,9 @@ struct RecordingServices : zentaro::Services {
     };
     QList<FileAsk> fileAsks;
     QStringList fileAnswers;
+    // The serial ports to report, in the port list's order; the machine's when not set.
+    std::optional<QStringList> ports;
+    int portLists = 0;
 
     void warning(QWidget*, const QString& caption, const QString& text) override {
         warnings.append({caption, text});
@@ -61,4 +65,8 @@ struct RecordingServices : zentaro::Services {
         return *optionsStore;
     }
     QString backupsFolder() override { return folder.filePath(QStringLiteral("backups")); }
+    QStringList serialPorts() override {
+        ++portLists;
+        return ports ? *ports : Services::serialPorts();
+    }
 };

@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <memory>
+
 using namespace zentaro;
 
 namespace {
@@ -32,6 +34,8 @@ class TestWidgets : public QObject {
     Q_OBJECT
 private slots:
     void findControlIgnoresCaseAndFindsHidden();
+    void findControlThroughIndexFollowsChanges_data();
+    void findControlThroughIndexFollowsChanges();
     void parentControlSkipsQtHelpers();
     void editLimitsTypingOnly_data();
     void editLimitsTypingOnly();
@@ -70,6 +74,81 @@ void TestWidgets::findControlIgnoresCaseAndFindsHidden() {
     QCOMPARE(findControl(&root, "Label6"), nullptr);
     QCOMPARE(findControl(dialog, "label6"), label);
     QCOMPARE(findControl<QWidget>(&root, "nothing"), nullptr);
+}
+
+// What happens to the form after its table of names was made.
+enum class FormChange { None, Renamed, Deleted, MovedIntoDialog, MovedOut, Added, IndexDropped };
+
+void TestWidgets::findControlThroughIndexFollowsChanges_data() {
+    QTest::addColumn<FormChange>("change");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("found"); // object name of the answer, empty for none
+    QTest::newRow("indexed") << FormChange::None << "EPin"
+                             << "EPin";
+    QTest::newRow("other letter case") << FormChange::None << "ePIN"
+                                       << "EPin";
+    QTest::newRow("deep down") << FormChange::None << "SEtimerPod8"
+                               << "SEtimerPod8";
+    QTest::newRow("not there") << FormChange::None << "EPin2"
+                               << "";
+    QTest::newRow("in a dialog of the form") << FormChange::None << "Label6"
+                                             << "";
+    QTest::newRow("renamed: old name") << FormChange::Renamed << "EPin"
+                                       << "";
+    QTest::newRow("renamed: new name") << FormChange::Renamed << "epinmod"
+                                       << "EPINMOD";
+    QTest::newRow("deleted") << FormChange::Deleted << "EPin"
+                             << "";
+    QTest::newRow("moved into a dialog") << FormChange::MovedIntoDialog << "EPin"
+                                         << "";
+    QTest::newRow("moved out of the form") << FormChange::MovedOut << "EPin"
+                                           << "";
+    QTest::newRow("added later") << FormChange::Added << "ETSMS_We1_Re1"
+                                 << "ETSMS_We1_Re1";
+    QTest::newRow("table dropped") << FormChange::IndexDropped << "sEtImErPoD8"
+                                   << "SEtimerPod8";
+}
+
+void TestWidgets::findControlThroughIndexFollowsChanges() {
+    QFETCH(FormChange, change);
+    QFETCH(QString, name);
+    QWidget form;
+    form.setObjectName("GlownaF");
+    auto* page = new QWidget(&form);
+    auto* pin = new QWidget(page);
+    pin->setObjectName("EPin");
+    auto* deep = new QWidget(new QWidget(new QWidget(page)));
+    deep->setObjectName("SEtimerPod8");
+    auto* dialog = new QDialog(&form);
+    (new QWidget(dialog))->setObjectName("Label6");
+    QWidget outside;
+    auto index = std::make_unique<ControlIndex>(&form);
+    switch (change) {
+    case FormChange::None:
+        break;
+    case FormChange::Renamed:
+        pin->setObjectName("EPINMOD");
+        break;
+    case FormChange::Deleted:
+        delete pin;
+        break;
+    case FormChange::MovedIntoDialog:
+        pin->setParent(dialog);
+        break;
+    case FormChange::MovedOut:
+        pin->setParent(&outside);
+        break;
+    case FormChange::Added:
+        (new QWidget(deep))->setObjectName("ETSMS_We1_Re1");
+        break;
+    case FormChange::IndexDropped:
+        index.reset();
+        break;
+    }
+    QObject* found = findControl(&form, name);
+    QTEST(found ? found->objectName() : QString(), "found");
+    // Asked again, the table gives the same answer.
+    QCOMPARE(findControl(&form, name), found);
 }
 
 void TestWidgets::parentControlSkipsQtHelpers() {

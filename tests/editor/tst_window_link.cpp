@@ -2,6 +2,7 @@
 // simulator on a pseudo-terminal, through the real serial port.
 #include "app/edition.h"
 #include "editor/main_window.h"
+#include "editor/paced_text.h"
 #include "editor/widgets.h"
 #include "link/port_tools.h"
 #include "link/serial_link_port.h"
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -91,8 +93,10 @@ private slots:
     void openFailure_data();
     void openFailure();
     void deviceLostMidProgramming();
+    void progressWrittenOncePerFrame();
     void userNumbersTooShort();
     void portList();
+    void portListFromTheServices();
     void refreshClosesThePort();
     void refreshWaitsForProgramming();
     void portInUse();
@@ -173,6 +177,23 @@ void TestWindowLink::portList() {
     QCOMPARE(items, ports);
     // The first port is chosen; without ports the field keeps its designed text.
     QCOMPARE(w.CBcom->currentText(), ports.isEmpty() ? QStringLiteral("CBcom") : ports.first());
+}
+
+// The window lists what the desktop's services report, at start-up and on each refresh.
+void TestWindowLink::portListFromTheServices() {
+    RecordingServices services;
+    services.ports = QStringList{"/dev/ttyUSB1", "/dev/ttyS0"};
+    TGlownaF w(editionG3(), services);
+    QCOMPARE(services.portLists, 1);
+    QCOMPARE(w.CBcom->count(), 2);
+    QCOMPARE(w.CBcom->itemText(1), QStringLiteral("/dev/ttyS0"));
+    QCOMPARE(w.CBcom->currentText(), QStringLiteral("/dev/ttyUSB1"));
+
+    services.ports = QStringList{"/dev/ttyACM0"};
+    QTest::mouseClick(w.Bodswierz, Qt::LeftButton);
+    QCOMPARE(services.portLists, 2);
+    QCOMPARE(w.CBcom->count(), 1);
+    QCOMPARE(w.CBcom->currentText(), QStringLiteral("/dev/ttyACM0"));
 }
 
 void TestWindowLink::refreshClosesThePort() {
@@ -265,6 +286,8 @@ void TestWindowLink::deviceLostMidProgramming() {
     RecordingServices services;
     TGlownaF w(editionPl(), services);
     w.CBcom->setEditText(sim.path());
+    // However fast the frames went, the line shows the last progress made.
+    w.ProgressText->setFrameInterval(std::chrono::hours(1));
     QTest::mouseClick(w.Bprogramuj, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(services.errors.size(), 1, kWait);
     // The box says the device went away; the list, once the box is closed, says that the
@@ -280,6 +303,28 @@ void TestWindowLink::deviceLostMidProgramming() {
     QTest::qWait(300);
     QCOMPARE(services.errors.size(), 1);
     QVERIFY(!lines(w).contains(t(editionPl().texts.moduleSilent)));
+    // Frames 2 and 3 went out before the line was lost: their progress is shown just before
+    // the line that says programming did not complete.
+    const QStringList shown = lines(w);
+    QCOMPARE(shown.at(shown.size() - 2), t(editionPl().texts.progress) + "7% ####");
+}
+
+void TestWindowLink::progressWrittenOncePerFrame() {
+    const ProgramTexts& texts = editionPl().texts;
+    ModSim sim;
+    RecordingServices services;
+    TGlownaF w(editionPl(), services);
+    w.CBcom->setEditText(sim.path());
+    // Frames acknowledged faster than the list can be drawn: with a frame longer than the
+    // exchange, the progress is written once, before the last line.
+    w.ProgressText->setFrameInterval(std::chrono::hours(1));
+    QSignalSpy writes(w.ListBox1->model(), &QAbstractItemModel::dataChanged);
+    QTest::mouseClick(w.Bprogramuj, Qt::LeftButton);
+    QVERIFY(waitForLine(w, t(texts.programmingCompleted)));
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(lines(w), (QStringList{t(texts.programmingStarted),
+                                    t(texts.progress) + "100% " + QString(52, u'#'),
+                                    t(texts.programmingCompleted)}));
 }
 
 void TestWindowLink::userNumbersTooShort() {

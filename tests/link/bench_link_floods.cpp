@@ -62,4 +62,4 @@ void BenchLink::stopStringsInOneBlock() {
 }
 
 QTEST_GUILESS_MAIN(BenchLink)
-#include "bench_link.moc"
+#include "bench_link_floods.moc"

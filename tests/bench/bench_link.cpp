@@ -1,0 +1,339 @@
+// Times programming and reading through the real serial port on a line as fast as the
+// module's (zentaro-paced-line between the program and the module simulator), for a minimal
+// client that only reads and writes the port, for zentaro-cli and for the main window, and the
+// time each takes per frame to answer an acknowledgement when the module answers at once.
+// Prints figures only; it fails only when an exchange does not complete.
+//
+//   bench_link [--rounds N] [--cli NAME=PATH]... [--window NAME=PATH]...
+//
+// Without --cli and --window it times the programs of this build. The clients take turns
+// round by round, so that a busy moment of the machine falls on all of them alike.
+#include "figures.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <poll.h>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+using zentaro::bench::median;
+using zentaro::bench::runAheadOfOthers;
+using zentaro::bench::spread;
+
+namespace {
+
+constexpr double kByteMs = 10.0 * 1000.0 / 115200.0;
+constexpr int kClientTimeoutMs = 60000;
+
+// ---- The minimal client: the exchanges with nothing but the port's reads and writes ---------
+
+bool writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno != EINTR)
+            return false;
+        if (n > 0)
+            done += std::size_t(n);
+    }
+    return true;
+}
+
+// Reads until `done(received)` holds; false after 5 s without a byte.
+template <typename Done> bool readUntil(int fd, std::string& received, Done done) {
+    char buffer[4096];
+    while (!done(received)) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 5000) <= 0)
+            return false;
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0)
+            received.append(buffer, std::size_t(n));
+    }
+    return true;
+}
+
+int floorClient(const char* port) {
+    const int fd = ::open(port, O_RDWR | O_NOCTTY);
+    if (fd < 0)
+        return 1;
+    termios t{};
+    tcgetattr(fd, &t);
+    cfmakeraw(&t);
+    cfsetspeed(&t, B115200);
+    tcsetattr(fd, TCSANOW, &t);
+    const auto reply = [](const std::string& r) { return r.find("*1") != std::string::npos; };
+    std::string got;
+    if (!writeAll(fd, "*2*1") || !readUntil(fd, got, reply))
+        return 1;
+    for (int frame = 0; frame < 27; ++frame) {
+        got.clear();
+        const std::string payload(frame == 0 ? 25 : 45, '\0');
+        if (!writeAll(fd, "*0" + payload + "*1") || !readUntil(fd, got, reply))
+            return 1;
+    }
+    got.clear();
+    const std::size_t readReply = 1 + 1700 + 2;
+    if (!writeAll(fd, "*3*1") ||
+        !readUntil(fd, got, [&](const std::string& r) { return r.size() >= readReply; }))
+        return 1;
+    ::close(fd);
+    return 0;
+}
+
+// ---- The line and its reports ------------------------------------------------------------
+
+struct Exchange {
+    std::string kind;
+    long out = 0;
+    long in = 0;
+    double spanMs = 0;
+    double lateMs = 0; // the line's own share of the span
+    std::vector<double> gapsMs;
+
+    double wireMs() const { return double(out + in) * kByteMs; }
+};
+
+// Starts a helper that prints a device path on its first line.
+bool startWithPath(QProcess& p, const QString& program, const QStringList& args, QString& path) {
+    p.setProgram(program);
+    p.setArguments(args);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start();
+    if (!p.waitForStarted(10000))
+        return false;
+    while (!p.canReadLine() && p.waitForReadyRead(10000)) {
+    }
+    path = QString::fromLocal8Bit(p.readLine()).trimmed();
+    return !path.isEmpty();
+}
+
+// Empties what a helper has written, so that its output never fills up and holds it.
+void drain(QProcess& p) {
+    while (p.waitForReadyRead(0))
+        p.readAll();
+    p.readAll();
+}
+
+std::vector<Exchange> report(QProcess& relay) {
+    relay.write("report\n");
+    std::vector<Exchange> result;
+    for (;;) {
+        while (!relay.canReadLine())
+            if (!relay.waitForReadyRead(10000))
+                return result;
+        const QString line = QString::fromLocal8Bit(relay.readLine()).trimmed();
+        if (line == "end")
+            return result;
+        const QStringList f = line.split(' ');
+        if (f.size() < 10)
+            continue;
+        Exchange e;
+        e.kind = f[0].toStdString();
+        e.out = f[2].toLong();
+        e.in = f[4].toLong();
+        e.spanMs = f[6].toDouble() / 1e6;
+        e.lateMs = f[8].toDouble() / 1e6;
+        if (f.size() > 10)
+            for (const QString& g : f[10].split(','))
+                e.gapsMs.push_back(g.toDouble() / 1e6);
+        result.push_back(e);
+    }
+}
+
+struct Client {
+    std::string name;
+    enum Kind { Floor, Cli, Window } kind;
+    QString path;
+};
+
+// Runs a client to its end; what it says on its error output is shown only when it fails.
+bool runProcess(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments(args);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start();
+    bool ok = p.waitForFinished(kClientTimeoutMs);
+    if (!ok) {
+        p.kill();
+        p.waitForFinished();
+    }
+    ok = ok && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!ok)
+        std::fputs(p.readAllStandardError().constData(), stderr);
+    return ok;
+}
+
+// One programming and one reading exchange of the client on `port`.
+bool runClient(const Client& c, const QString& port, const QString& settingsFile,
+               const QString& readFile) {
+    switch (c.kind) {
+    case Client::Floor:
+        return runProcess(QCoreApplication::applicationFilePath(), {"--floor-client", port});
+    case Client::Cli:
+        return runProcess(c.path, {"program", "--port", port, settingsFile}) &&
+               runProcess(c.path, {"read", "--port", port, "-o", readFile});
+    case Client::Window:
+        return runProcess(c.path, {port});
+    }
+    return false;
+}
+
+struct Figures {
+    std::vector<double> programRatio;
+    std::vector<double> programLate; // the line's own lateness over the wire time
+    std::vector<double> programOwn;  // the client's answering time over the wire time
+    std::vector<double> readRatio;
+    std::vector<double> turnaroundMs;
+    double programWireMs = 0;
+    double readWireMs = 0;
+};
+
+double sum(const std::vector<double>& v) {
+    double total = 0;
+    for (double x : v)
+        total += x;
+    return total;
+}
+
+double mean(const std::vector<double>& v) {
+    return v.empty() ? 0 : sum(v) / double(v.size());
+}
+
+bool parseNamed(const QString& arg, std::string& name, QString& path) {
+    const qsizetype eq = arg.indexOf('=');
+    if (eq <= 0)
+        return false;
+    name = arg.left(eq).toStdString();
+    path = arg.mid(eq + 1);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--floor-client") == 0)
+        return floorClient(argv[2]);
+    QCoreApplication app(argc, argv);
+
+    int rounds = 7;
+    std::vector<Client> clients{{"minimal client", Client::Floor, {}}};
+    std::vector<Client> chosen;
+    const QStringList args = QCoreApplication::arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        std::string name;
+        QString path;
+        if (args[i] == "--rounds") {
+            rounds = std::max(1, args[i + 1].toInt());
+        } else if ((args[i] == "--cli" || args[i] == "--window") &&
+                   parseNamed(args[i + 1], name, path)) {
+            chosen.push_back({name, args[i] == "--cli" ? Client::Cli : Client::Window, path});
+        } else {
+            std::fprintf(stderr, "usage: bench_link [--rounds N] [--cli NAME=PATH]... "
+                                 "[--window NAME=PATH]...\n");
+            return 2;
+        }
+    }
+    if (chosen.empty())
+        chosen = {{"zentaro-cli", Client::Cli, ZENTARO_CLI_PATH},
+                  {"window", Client::Window, ZENTARO_WINDOW_EXCHANGE_PATH}};
+    clients.insert(clients.end(), chosen.begin(), chosen.end());
+
+    const char* scheduling = runAheadOfOthers();
+    const zentaro::bench::KeepProcessorsAwake awake;
+    QTemporaryDir dir;
+    const QString settingsFile = dir.filePath("bench.orvik");
+    const QString readFile = dir.filePath("read.orvik");
+    if (!runProcess(ZENTARO_CLI_PATH, {"new", "-o", settingsFile})) {
+        std::fprintf(stderr, "bench_link: cannot make a settings file\n");
+        return 1;
+    }
+    QProcess module;
+    QProcess relay;
+    QString modulePath;
+    QString port;
+    if (!startWithPath(module, ZENTARO_MODSIM_PATH, {"--fill", "pattern"}, modulePath) ||
+        !startWithPath(relay, ZENTARO_PACED_LINE_PATH, {"--module", modulePath}, port)) {
+        std::fprintf(stderr, "bench_link: cannot start the module simulator and the line\n");
+        return 1;
+    }
+
+    std::map<std::string, Figures> paced;
+    std::map<std::string, Figures> instant;
+    bool allCompleted = true;
+    for (int round = 0; round < rounds; ++round) {
+        for (const bool isPaced : {true, false}) {
+            relay.write(isPaced ? "paced\n" : "instant\n");
+            for (std::size_t k = 0; k < clients.size(); ++k) {
+                const Client& c = clients[(k + std::size_t(round)) % clients.size()];
+                drain(module); // the simulator reports every unit it receives
+                report(relay); // forget whatever came before
+                if (!runClient(c, port, settingsFile, readFile)) {
+                    std::fprintf(stderr, "bench_link: %s: an exchange did not complete\n",
+                                 c.name.c_str());
+                    allCompleted = false;
+                    continue;
+                }
+                Figures& f = (isPaced ? paced : instant)[c.name];
+                for (const Exchange& e : report(relay)) {
+                    if (e.kind == "program") {
+                        f.programRatio.push_back(e.spanMs / e.wireMs());
+                        f.programLate.push_back(e.lateMs / e.wireMs());
+                        f.programOwn.push_back(sum(e.gapsMs) / e.wireMs());
+                        f.programWireMs = e.wireMs();
+                        f.turnaroundMs.push_back(mean(e.gapsMs));
+                    } else {
+                        f.readRatio.push_back(e.spanMs / e.wireMs());
+                        f.readWireMs = e.wireMs();
+                    }
+                }
+            }
+        }
+    }
+    relay.closeWriteChannel();
+    relay.waitForFinished(5000);
+    module.terminate();
+    module.waitForFinished(5000);
+
+    double programWire = 0;
+    double readWire = 0;
+    for (const auto& [name, f] : paced) {
+        programWire = std::max(programWire, f.programWireMs);
+        readWire = std::max(readWire, f.readWireMs);
+    }
+    std::printf("Exchanges through the real serial port, %d rounds, medians [lowest-highest];\n"
+                "the clients, the line and the module ran %s, %s\n\n",
+                rounds, scheduling, awake.report());
+    std::printf("Paced line, 115 200 bit/s and 10 bits a byte: time from the first byte sent to\n"
+                "the last received, over the wire time of the bytes exchanged (programming\n"
+                "%.1f ms, reading %.1f ms). Of the programming time over the wire time, the\n"
+                "client's own part (from each reply's last byte to the client's next byte) and\n"
+                "the line's own (its lateness); the rest is the module's.\n\n",
+                programWire, readWire);
+    std::printf("  %-16s %-22s %-22s %-22s %-22s\n", "client", "programming", "client's own",
+                "line's own", "reading");
+    for (const Client& c : clients) {
+        const Figures& f = paced[c.name];
+        std::printf("  %-16s %-22s %-22s %-22s %-22s\n", c.name.c_str(),
+                    spread(f.programRatio, 3).c_str(), spread(f.programOwn, 3).c_str(),
+                    spread(f.programLate, 3).c_str(), spread(f.readRatio, 3).c_str());
+    }
+    std::printf("\nModule answering at once: time from an acknowledgement's last byte to the\n"
+                "next frame's first byte, mean per frame of a programming run, in ms\n\n");
+    for (const Client& c : clients)
+        std::printf("  %-16s %s\n", c.name.c_str(),
+                    spread(instant[c.name].turnaroundMs, 3).c_str());
+    std::fflush(stdout);
+    return allCompleted ? 0 : 1;
+}

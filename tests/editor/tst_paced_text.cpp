@@ -1,0 +1,98 @@
+// A text whose changes are written at most once per display frame.
+#include "editor/paced_text.h"
+
+#include <QTest>
+
+#include <chrono>
+
+using namespace zentaro;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kLongFrameMs = 3600 * 1000;
+
+// The texts written, in order.
+struct Written {
+    QStringList texts;
+    PacedText paced{[this](const QString& t) { texts << t; }};
+};
+
+} // namespace
+
+class TestPacedText : public QObject {
+    Q_OBJECT
+private slots:
+    void writesAtMostOncePerFrame_data();
+    void writesAtMostOncePerFrame();
+    void lastChangeWrittenWhenChangesStop();
+    void displayFrame_data();
+    void displayFrame();
+};
+
+// Steps: "c<text>" changes the text, "f" flushes, "s" starts a frame.
+void TestPacedText::writesAtMostOncePerFrame_data() {
+    QTest::addColumn<int>("frameMs");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<bool>("waiting");
+    QTest::newRow("first change at once")
+        << kLongFrameMs << QStringList{"ca"} << QStringList{"a"} << false;
+    QTest::newRow("later ones wait")
+        << kLongFrameMs << QStringList{"ca", "cb", "cc"} << QStringList{"a"} << true;
+    QTest::newRow("flush writes the newest")
+        << kLongFrameMs << QStringList{"ca", "cb", "cc", "f"} << QStringList{"a", "c"} << false;
+    QTest::newRow("flush with nothing waiting")
+        << kLongFrameMs << QStringList{"f", "ca", "f", "f"} << QStringList{"a"} << false;
+    QTest::newRow("a flush starts a frame")
+        << kLongFrameMs << QStringList{"ca", "cb", "f", "cc"} << QStringList{"a", "b"} << true;
+    QTest::newRow("frame started otherwise")
+        << kLongFrameMs << QStringList{"s", "ca", "cb", "f"} << QStringList{"b"} << false;
+    QTest::newRow("no frame: every change")
+        << 0 << QStringList{"ca", "cb", "cc"} << QStringList{"a", "b", "c"} << false;
+}
+
+void TestPacedText::writesAtMostOncePerFrame() {
+    QFETCH(int, frameMs);
+    QFETCH(QStringList, steps);
+    Written w;
+    w.paced.setFrameInterval(std::chrono::milliseconds(frameMs));
+    for (const QString& step : steps) {
+        if (step == "f")
+            w.paced.flush();
+        else if (step == "s")
+            w.paced.startFrame();
+        else
+            w.paced.change(step.mid(1));
+    }
+    QTEST(w.texts, "written");
+    QTEST(w.paced.waiting(), "waiting");
+}
+
+void TestPacedText::lastChangeWrittenWhenChangesStop() {
+    Written w;
+    w.paced.setFrameInterval(30ms);
+    w.paced.change("a");
+    w.paced.change("b");
+    w.paced.change("c");
+    QCOMPARE(w.texts, QStringList{"a"});
+    QTRY_COMPARE(w.texts, (QStringList{"a", "c"}));
+    QVERIFY(!w.paced.waiting());
+}
+
+void TestPacedText::displayFrame_data() {
+    QTest::addColumn<double>("hertz");
+    QTest::addColumn<int>("ms");
+    QTest::newRow("60 Hz") << 60.0 << 17;
+    QTest::newRow("144 Hz") << 144.0 << 7;
+    QTest::newRow("unknown") << 0.0 << 17;
+    QTest::newRow("not a number") << qQNaN() << 17;
+}
+
+void TestPacedText::displayFrame() {
+    QFETCH(double, hertz);
+    QTEST(int(PacedText::frameOf(hertz).count()), "ms");
+}
+
+QTEST_GUILESS_MAIN(TestPacedText)
+#include "tst_paced_text.moc"
