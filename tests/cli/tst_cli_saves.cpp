@@ -4,6 +4,7 @@
 #include "settings/file_save.h"
 #include "settings/settings_file.h"
 #include "tests/cli/cli_fixture.h"
+#include "tests/settings/file_size_limit.h"
 
 #include <QFile>
 #include <QtTest>
@@ -11,9 +12,7 @@
 #include <filesystem>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -53,15 +52,10 @@ private slots:
         const QStringList args = command == "new"
                                      ? QStringList{"new", "-o", out}
                                      : QStringList{command, path("in.orvik"), "-o", out};
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit tiny = saved;
-        tiny.rlim_cur = 16;
-        setrlimit(RLIMIT_FSIZE, &tiny);
-        const Result r = run(args);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, SIG_DFL);
+        const Result r = [&] {
+            const FileSizeLimit limit(16);
+            return run(args);
+        }();
         QCOMPARE(r.status, int(kExitFile));
         QCOMPARE(r.err.size(), 1);
         QVERIFY2(r.err[0].contains(out) &&
