@@ -9,6 +9,7 @@
 #include "settings/settings_file.h"
 #include "settings/settings_record.h"
 #include "tests/editor/recording_services.h"
+#include "tests/fields/fields_fixture.h"
 #ifdef ZENTARO_MODSIM_PATH
 #include "tests/link/modsim_process.h"
 #endif
@@ -32,8 +33,7 @@
 #include <memory>
 
 using namespace zentaro;
-
-Q_DECLARE_METATYPE(const zentaro::Edition*)
+using fields_fixture::addEditionRows;
 
 namespace {
 
@@ -208,13 +208,6 @@ const QObject* findOnForm(const QObject* form, const QString& name) {
         if (o->objectName().compare(name, Qt::CaseInsensitive) == 0 && formOf(o) == form)
             return o;
     return nullptr;
-}
-
-void addEditionRows() {
-    QTest::addColumn<const Edition*>("edition");
-    QTest::newRow("pl") << &editionPl();
-    QTest::newRow("en") << &editionEn();
-    QTest::newRow("g3") << &editionG3();
 }
 
 } // namespace

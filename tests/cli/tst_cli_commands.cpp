@@ -5,6 +5,8 @@
 #include "settings/cp1250.h"
 #include "settings/eprom_image.h"
 #include "settings/settings_file.h"
+#include "tests/cli/cli_fixture.h"
+#include "tests/fields/fields_fixture.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -12,69 +14,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace zentaro;
 using namespace zentaro::cli;
-
-namespace {
-
-struct Result {
-    int status = -1;
-    QString out;
-    QStringList err;
-};
-
-Result run(const QStringList& args) {
-    Result r;
-    std::string out;
-    const Console console{[&](const std::string& t) { out += t; },
-                          [&](const std::string& l) { r.err << QString::fromStdString(l); }, false};
-    r.status = runCli(args, console);
-    r.out = QString::fromStdString(out);
-    return r;
-}
-
-Settings load(const QString& path) {
-    Settings s;
-    LoadSettingsFile(path.toStdString(), s.record, s.notes);
-    return s;
-}
-
-void save(const QString& path, const Settings& s) {
-    SaveSettingsFile(path.toStdString(), s.record, s.notes);
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeText(const QString& path, const QByteArray& text) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
-
-// A file as the program may meet it: every byte random, the reserved ones and the rest of
-// each text's character area included.
-Settings randomSettings(quint32 seed) {
-    QRandomGenerator rng(seed);
-    Settings s;
-    for (auto& b : s.record.bytes())
-        b = std::uint8_t(rng.bounded(256));
-    for (auto& b : s.notes.bytes())
-        b = std::uint8_t(rng.bounded(256));
-    return s;
-}
-
-QString dump(const Result& r) {
-    return QString("status %1, out: %2, err: %3").arg(r.status).arg(r.out, r.err.join(" | "));
-}
-
-} // namespace
+using namespace cli_fixture;
+using fields_fixture::randomSettings;
 
 class TestCliCommands : public QObject {
     Q_OBJECT
@@ -102,13 +47,12 @@ private slots:
     void help();
 
 private:
-    QString path(const QString& name) const { return dir_->filePath(name); }
-    std::unique_ptr<QTemporaryDir> dir_;
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    TempFolder dir_;
 };
 
 void TestCliCommands::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
+    QVERIFY(dir_.renew());
 }
 
 void TestCliCommands::newWritesWhatTheWindowSaves_data() {
@@ -286,7 +230,7 @@ void TestCliCommands::importRefusalWritesNothing() {
     const QByteArray before = fileBytes(path("kept.orvik"));
     QCOMPARE(run({"import", path("in.json"), "-o", path("kept.orvik")}).status, 3);
     QCOMPARE(fileBytes(path("kept.orvik")), before);
-    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 void TestCliCommands::importWarnsAndWrites() {
@@ -501,8 +445,8 @@ void TestCliCommands::usageAndFileErrors() {
     QCOMPARE(::mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
 #endif
     for (QString& a : args)
-        a.replace("@", dir_->path());
-    message.replace("@", dir_->path());
+        a.replace("@", dir_.path());
+    message.replace("@", dir_.path());
 
     const Result r = run(args);
     QCOMPARE(r.status, status);

@@ -4,36 +4,18 @@
 #include "fields/settings_view.h"
 #include "settings/cp1250.h"
 #include "settings/eprom_image.h"
+#include "tests/fields/fields_fixture.h"
 
-#include <QRandomGenerator>
 #include <QtTest>
 
 #include <set>
 
 using namespace zentaro;
 using namespace zentaro::cli;
+using fields_fixture::editionById;
+using fields_fixture::randomSettings;
 
 namespace {
-
-const Edition& edition(const QString& id) {
-    if (id == "en")
-        return editionEn();
-    if (id == "g3")
-        return editionG3();
-    return editionPl();
-}
-
-// Every byte random: lengths beyond capacities, control characters, the code page's
-// undefined bytes, tails behind short texts.
-Settings randomSettings(quint32 seed) {
-    QRandomGenerator rng(seed);
-    Settings s;
-    for (auto& b : s.record.bytes())
-        b = std::uint8_t(rng.bounded(256));
-    for (auto& b : s.notes.bytes())
-        b = std::uint8_t(rng.bounded(256));
-    return s;
-}
 
 Settings imported(const QByteArray& json, Settings base, const Edition& ed,
                   std::vector<std::string>* warnings = nullptr) {
@@ -163,7 +145,7 @@ void TestCliFields::windowDefaults() {
     expected.setByteAt(11, std::uint8_t(callTimer));
     expected.setByteAt(14, std::uint8_t(smsConfirmWait));
 
-    const Settings s = cli::windowDefaults(::edition(edition));
+    const Settings s = cli::windowDefaults(editionById(edition));
     QVERIFY(s.record == expected);
     QVERIFY(s.notes == UserNotesBlock());
 }
@@ -370,7 +352,7 @@ void TestCliFields::importWarnsOutsideTheWindowsLimits() {
     QFETCH(QByteArray, json);
     QFETCH(QString, warning);
     std::vector<std::string> warnings;
-    imported(json, cli::windowDefaults(::edition(edition)), ::edition(edition), &warnings);
+    imported(json, cli::windowDefaults(editionById(edition)), editionById(edition), &warnings);
     if (warning.isEmpty()) {
         QVERIFY2(warnings.empty(), joined(warnings).c_str());
         return;
@@ -481,7 +463,7 @@ void TestCliFields::viewCoversEveryElement_data() {
 void TestCliFields::viewCoversEveryElement() {
     QFETCH(QString, edition);
     std::set<std::string> seen;
-    for (const ViewLine& l : viewLines(::edition(edition))) {
+    for (const ViewLine& l : viewLines(editionById(edition))) {
         seen.insert(l.element.name());
         QVERIFY2(!l.tab.empty(), l.element.name().c_str());
         // Every caption came from the edition: no control names leaked through, except
@@ -497,7 +479,8 @@ void TestCliFields::viewCoversEveryElement() {
                 QVERIFY2(seen.contains(name), name.c_str());
             }
 
-    const std::string text = showText(cli::windowDefaults(::edition(edition)), ::edition(edition));
+    const std::string text =
+        showText(cli::windowDefaults(editionById(edition)), editionById(edition));
     QVERIFY(text.find("(callingTimer)") != std::string::npos);
     QVERIFY(text.find("(userNotes.4)") != std::string::npos);
 }

@@ -5,9 +5,9 @@
 #include "fields/record_fields.h"
 #include "settings/eprom_image.h"
 #include "settings/settings_file.h"
+#include "tests/cli/cli_fixture.h"
 #include "tests/link/modsim_process.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -19,72 +19,23 @@
 
 using namespace zentaro;
 using namespace zentaro::cli;
+using namespace cli_fixture;
 using zentaro::testing::ModSim;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-    qint64 ms = 0;
-};
-
-Result finished(QProcess& p, const QElapsedTimer& clock) {
-    if (!p.waitForFinished(60000))
-        p.kill();
-    Result r;
-    r.ms = clock.elapsed();
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-// `stdoutFile`: where the tool's standard output goes instead of to the test.
-Result runTool(const QStringList& args, const QString& stdoutFile = {}) {
-    QProcess p;
-    if (!stdoutFile.isEmpty())
-        p.setStandardOutputFile(stdoutFile);
-    QElapsedTimer clock;
-    clock.start();
-    p.start(QStringLiteral(ZENTARO_CLI_PATH), args);
-    return finished(p, clock);
-}
-
 // The tool as in "zentaro-cli ... | head -1": its standard output closes after one line.
 // `statusFile` takes its exit status, which the shell does not pass on.
-Result runToolIntoShortPipe(const QStringList& args, const QString& statusFile) {
+ToolRun runToolIntoShortPipe(const QStringList& args, const QString& statusFile) {
     QProcess p;
-    QElapsedTimer clock;
-    clock.start();
     p.start(QStringLiteral("/bin/sh"),
             QStringList{"-c", R"sh(status=$1; shift; ("$0" "$@"; echo $? > "$status") | head -1)sh",
                         QStringLiteral(ZENTARO_CLI_PATH), statusFile} +
                 args);
-    Result r = finished(p, clock);
+    ToolRun r = finished(p);
     QFile status(statusFile);
     r.status = status.open(QIODevice::ReadOnly) ? status.readAll().trimmed().toInt() : -1;
     return r;
-}
-
-QString dump(const Result& r) {
-    return QString("status %1\n--- out\n%2--- err\n%3").arg(r.status).arg(r.out, r.err);
-}
-
-Settings load(const QString& path) {
-    Settings s;
-    LoadSettingsFile(path.toStdString(), s.record, s.notes);
-    return s;
-}
-
-void save(const QString& path, const Settings& s) {
-    SaveSettingsFile(path.toStdString(), s.record, s.notes);
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QByteArray imageOf(const Settings& s) {
@@ -142,13 +93,12 @@ private slots:
     void argumentNotUtf8();
 
 private:
-    QString path(const QString& name) const { return dir_->filePath(name); }
-    std::unique_ptr<QTemporaryDir> dir_;
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    TempFolder dir_;
 };
 
 void TestCliLink::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
+    QVERIFY(dir_.renew());
 }
 
 void TestCliLink::programVerifyWritesTheImage() {
@@ -156,7 +106,7 @@ void TestCliLink::programVerifyWritesTheImage() {
     ModSim sim({"--memory", path("memory.bin"), "--fill", "ff"});
     QVERIFY(!sim.path().isEmpty());
 
-    const Result r =
+    const ToolRun r =
         runTool({"program", "--port", sim.path(), path("template.orvik"), "--set",
                  "userNumber.1=+48600100200", "--set", "reportInterval=12", "--verify"});
     QVERIFY2(r.status == 0, qPrintable(dump(r)));
@@ -188,7 +138,8 @@ void TestCliLink::programVerifyWritesTheImage() {
 void TestCliLink::programInEnglish() {
     QCOMPARE(runTool({"new", "-o", path("a.orvik"), "--edition", "en"}).status, 0);
     ModSim sim({"--finish-queries", "2"});
-    const Result r = runTool({"program", "--port", sim.path(), path("a.orvik"), "--edition", "en"});
+    const ToolRun r =
+        runTool({"program", "--port", sim.path(), path("a.orvik"), "--edition", "en"});
     QVERIFY2(r.status == 0, qPrintable(dump(r)));
     const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.first(), QString("Programming started.      "));
@@ -230,7 +181,7 @@ void TestCliLink::readWritesTheModulesSettings() {
     }
     ModSim sim({"--memory", path("memory.bin"), "--block-size", "100", "--block-gap", "1"});
 
-    Result r = runTool(
+    ToolRun r = runTool(
         {"read", "--port", sim.path(), "-o", path("read.orvik"), "--base", path("base.orvik")});
     QVERIFY2(r.status == 0, qPrintable(dump(r)));
     QCOMPARE(r.out, QString("zaladowane ustawienia z eprom\n"));
@@ -267,7 +218,7 @@ void TestCliLink::silentModule() {
         command == "program"
             ? QStringList{"program", "--port", sim.path(), path("a.orvik"), "--watch-ms", "400"}
             : QStringList{"read", "--port", sim.path(), "-o", path("b.orvik"), "--watch-ms", "400"};
-    const Result r = runTool(args);
+    const ToolRun r = runTool(args);
     QCOMPARE(r.status, 4);
     QVERIFY2(r.out.endsWith("Brak oprowiedzi z modułu.\n"), qPrintable(dump(r)));
     QCOMPARE(r.err,
@@ -279,7 +230,7 @@ void TestCliLink::memoryDiffersAfterWriting() {
     save(path("a.orvik"), templateSettings());
     // Memory byte 300 does not take what is written; it keeps 0xFF where 0 is sent.
     ModSim sim({"--fill", "ff", "--stuck-at", "300"});
-    const Result r = runTool({"program", "--port", sim.path(), path("a.orvik"), "--verify"});
+    const ToolRun r = runTool({"program", "--port", sim.path(), path("a.orvik"), "--verify"});
     QCOMPARE(r.status, 5);
     QVERIFY(r.out.contains("Programowanie zakończone pomyślnie.\n"));
     QCOMPARE(r.err, QString("zentaro-cli: %1: verification failed: 1 of 1195 bytes sent differ "
@@ -297,7 +248,7 @@ void TestCliLink::portCannotBeOpened() {
     QFETCH(QString, command);
     QCOMPARE(runTool({"new", "-o", path("a.orvik")}).status, 0);
     const QString port = path("no-such-port");
-    const Result r =
+    const ToolRun r =
         runTool(command == "program" ? QStringList{"program", "--port", port, path("a.orvik")}
                                      : QStringList{"read", "--port", port, "-o", path("b.orvik")});
     QCOMPARE(r.status, 4);
@@ -310,7 +261,7 @@ void TestCliLink::portCannotBeOpened() {
 void TestCliLink::shortUserNumberLeavesThePortAlone() {
     QCOMPARE(runTool({"new", "-o", path("a.orvik")}).status, 0);
     ModSim sim;
-    const Result r =
+    const ToolRun r =
         runTool({"program", "--port", sim.path(), path("a.orvik"), "--set", "userNumber.3=12"});
     QCOMPARE(r.status, 2);
     QCOMPARE(r.err, QString("zentaro-cli: numery użytkowników muszą mieć przynajmniej 3 znaki "
@@ -322,7 +273,7 @@ void TestCliLink::shortUserNumberLeavesThePortAlone() {
 void TestCliLink::portInUse() {
     QCOMPARE(runTool({"new", "-o", path("a.orvik")}).status, 0);
     ModSim holder({"--lock-port"});
-    const Result r = runTool({"program", "--port", holder.path(), path("a.orvik")});
+    const ToolRun r = runTool({"program", "--port", holder.path(), path("a.orvik")});
     QCOMPARE(r.status, 4);
     QCOMPARE(r.err, QString("zentaro-cli: Unable to open com port %1: it is in use by another "
                             "program (process %2). Close that program or choose another port.\n")
@@ -335,7 +286,7 @@ void TestCliLink::portInUse() {
 void TestCliLink::deviceLostMidProgramming() {
     QCOMPARE(runTool({"new", "-o", path("a.orvik")}).status, 0);
     ModSim sim({"--hangup-after-frame", "3"});
-    const Result r = runTool({"program", "--port", sim.path(), path("a.orvik")});
+    const ToolRun r = runTool({"program", "--port", sim.path(), path("a.orvik")});
     QCOMPARE(r.status, 4);
     QVERIFY2(r.out.endsWith(QString::fromUtf8(editionPl().messages.programmingBrokeOff) + "\n"),
              qPrintable(dump(r)));
@@ -361,7 +312,7 @@ void TestCliLink::readFailingTheImageChecks() {
     if (!simArgs.contains("--fill"))
         simArgs << "--memory" << path("memory.bin");
     ModSim sim(simArgs);
-    Result r = runTool({"read", "--port", sim.path(), "-o", path("read.orvik")});
+    ToolRun r = runTool({"read", "--port", sim.path(), "-o", path("read.orvik")});
     QCOMPARE(r.status, 4);
     QVERIFY(r.out.isEmpty());
     QCOMPARE(r.err, QString("zentaro-cli: %1: the data read fail the memory image's checks "
@@ -390,8 +341,8 @@ void TestCliLink::standardOutputFails() {
     QCOMPARE(runTool({"new", "-o", path("a.orvik")}).status, 0);
     QCOMPARE(runTool({"new", "-o", path("en.orvik"), "--edition", "en"}).status, 0);
     for (QString& a : args)
-        a.replace("@", dir_->path());
-    const Result r = runTool(args, QStringLiteral("/dev/full"));
+        a.replace("@", dir_.path());
+    const ToolRun r = runTool(args, QStringLiteral("/dev/full"));
     QCOMPARE(r.status, 3);
     QCOMPARE(r.err,
              QString("zentaro-cli: cannot write to standard output: No space left on device\n"));
@@ -410,8 +361,8 @@ void TestCliLink::outputGoneDuringProgramming() {
     save(path("a.orvik"), templateSettings());
     ModSim sim({"--latency", "20", "--memory", path("memory.bin")});
     const QStringList args{"program", "--port", sim.path(), path("a.orvik")};
-    const Result r = pipe ? runToolIntoShortPipe(args, path("status"))
-                          : runTool(args, QStringLiteral("/dev/full"));
+    const ToolRun r = pipe ? runToolIntoShortPipe(args, path("status"))
+                           : runTool(args, QStringLiteral("/dev/full"));
     // The module is programmed to the end all the same; the lost lines are reported after.
     QCOMPARE(r.status, 3);
     QCOMPARE(r.err, QString("zentaro-cli: cannot write to standard output: %1\n").arg(reason));
@@ -446,14 +397,14 @@ void TestCliLink::staleReplyOfAnEndedRun() {
     QCOMPARE(sim.count("replied"), 4); // the start and frames 1 to 3
 
     if (command == "program") {
-        const Result r = runTool({"program", "--port", sim.path(), path("a.orvik"), "--verify"});
+        const ToolRun r = runTool({"program", "--port", sim.path(), path("a.orvik"), "--verify"});
         QVERIFY2(r.status == 0, qPrintable(dump(r)));
         sim.stop();
         QCOMPARE(sim.count("frame"), 3 + 27);
         return;
     }
     // The memory holds the first three frames of the image.
-    const Result r = runTool({"read", "--port", sim.path(), "-o", path("read.orvik")});
+    const ToolRun r = runTool({"read", "--port", sim.path(), "-o", path("read.orvik")});
     QVERIFY2(r.status == 0, qPrintable(dump(r)));
     EpromImage memory{};
     const QByteArray sent = imageOf(templateSettings()).left(25 + 2 * 45);
@@ -466,7 +417,7 @@ void TestCliLink::staleReplyOfAnEndedRun() {
 void TestCliLink::endlessReadReply() {
     // A reply that never ends, as fast as the line takes it: the watch ends the read.
     ModSim sim({"--flood-read", "1000000", "--block-size", "64", "--block-gap", "0"});
-    const Result r =
+    const ToolRun r =
         runTool({"read", "--port", sim.path(), "-o", path("b.orvik"), "--watch-ms", "1000"});
     QCOMPARE(r.status, 4);
     QCOMPARE(r.out, QString("Brak oprowiedzi z modułu.\n"));
@@ -480,12 +431,10 @@ void TestCliLink::argumentNotUtf8() {
     QCOMPARE(runTool({"new", "-o", path("a.orvik")}).status, 0);
     ModSim sim;
     QProcess p;
-    QElapsedTimer clock;
-    clock.start();
     p.start(QStringLiteral("/bin/sh"),
             {"-c", R"sh(exec "$0" "$@" --set "$(printf 'userName.1=Caf\351')")sh",
              QStringLiteral(ZENTARO_CLI_PATH), "program", "--port", sim.path(), path("a.orvik")});
-    const Result r = finished(p, clock);
+    const ToolRun r = finished(p);
     QCOMPARE(r.status, 2);
     QCOMPARE(r.err, QString("zentaro-cli: the argument \"userName.1=Caf\\xE9\" is not UTF-8 text; "
                             "give texts and file names in UTF-8\n"));

@@ -3,53 +3,38 @@
 #include "app/edition.h"
 #include "cli/cli_app.h"
 #include "settings/settings_file.h"
+#include "tests/cli/cli_fixture.h"
+#include "tests/fields/fields_fixture.h"
 #include "tests/report/report_fixture.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <filesystem>
 
 #ifndef ZENTARO_CLI_PATH
 #error "ZENTARO_CLI_PATH must name the zentaro-cli program"
 #endif
 
 using namespace zentaro;
+using namespace cli_fixture;
 using namespace report_fixture;
+using fields_fixture::editionById;
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QString err;
-};
-
-// The tool as a user starts it on a machine without a display: no X or Wayland display and
-// no platform named.
-Run zentaroCli(const QStringList& args) {
-    QProcess p;
+// The environment of a user's machine without a display: no X or Wayland display and no
+// platform named.
+QProcessEnvironment withoutDisplay() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZENTARO_CLI_PATH), args);
-    Run r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return env;
 }
 
-void save(const QString& path, const fields::Settings& s) {
-    SaveSettingsFile(std::filesystem::path(path.toStdU16String()), s.record, s.notes);
-}
-
-const Edition& editionOf(const QString& id) {
-    return id == "en" ? editionEn() : id == "g3" ? editionG3() : editionPl();
+// The tool as a user starts it on such a machine.
+ToolRun zentaroCli(const QStringList& args) {
+    return runTool(args, {}, withoutDisplay());
 }
 
 QString textOf(const QString& pdf) {
@@ -90,7 +75,7 @@ private slots:
         const QString settings = dir.filePath("klient.orvik");
         const QString pdf = dir.filePath("klient.pdf");
         save(settings, fullySet());
-        const Run run = zentaroCli({"report", settings, "-o", pdf, "--edition", edition});
+        const ToolRun run = zentaroCli({"report", settings, "-o", pdf, "--edition", edition});
         QVERIFY2(run.status == 0, qPrintable(run.err));
 
         const QString text = textOf(pdf);
@@ -123,7 +108,7 @@ private slots:
             // No page ends with a heading whose table begins on the next.
             for (const char* tab :
                  {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "TabSheet5"}) {
-                QString heading = QString::fromUtf8(editionOf(edition).caption(tab));
+                QString heading = QString::fromUtf8(editionById(edition).caption(tab));
                 heading[0] = heading[0].toUpper();
                 QVERIFY2(!one.endsWith(heading + " " + title + " " + page.arg(p).arg(pages)),
                          qPrintable(heading));
@@ -140,7 +125,7 @@ private slots:
         const QString settings = dir.filePath("klient.orvik");
         const QString pdf = dir.filePath("klient.pdf");
         save(settings, fullySet());
-        const Run run = zentaroCli({"report", "--include-codes", settings, "-o", pdf});
+        const ToolRun run = zentaroCli({"report", "--include-codes", settings, "-o", pdf});
         QVERIFY2(run.status == 0, qPrintable(run.err));
         const QString text = textOf(pdf);
         QVERIFY(text.contains("Pin karty " + kPin));
@@ -161,7 +146,7 @@ private slots:
         const QString settings = dir.filePath("dwaj.orvik");
         const QString pdf = dir.filePath("dwaj.pdf");
         save(settings, s);
-        const Run run = zentaroCli({"report", settings, "-o", pdf});
+        const ToolRun run = zentaroCli({"report", settings, "-o", pdf});
         QVERIFY2(run.status == 0, qPrintable(run.err));
         const QString text = textOf(pdf);
         const qsizetype from = text.indexOf("Numery telefonów");
@@ -199,13 +184,8 @@ private slots:
         QFETCH(QString, message);
         QTemporaryDir dir;
         save(dir.filePath("in.orvik"), fullySet());
-        const auto write = [&](const QString& name, const QByteArray& data) {
-            QFile f(dir.filePath(name));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(data);
-        };
-        write("damaged.orvik", "not a settings file");
-        write("out.pdf", "earlier report");
+        writeText(dir.filePath("damaged.orvik"), "not a settings file");
+        writeText(dir.filePath("out.pdf"), "earlier report");
         const std::pair<QString, QString> files[] = {
             {"%in", "in.orvik"},
             {"%out", "out.pdf"},
@@ -217,7 +197,7 @@ private slots:
             for (const auto& [token, name] : files)
                 if (a == token)
                     a = dir.filePath(name);
-        const Run run = zentaroCli(args);
+        const ToolRun run = zentaroCli(args);
         QCOMPARE(run.status, status);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QFile kept(dir.filePath("out.pdf"));
@@ -231,15 +211,10 @@ private slots:
     void withoutGraphics() {
         QTemporaryDir dir;
         save(dir.filePath("in.orvik"), fullySet());
-        QStringList err;
-        const cli::Console console{[](const std::string&) {},
-                                   [&](const std::string& l) { err << QString::fromStdString(l); },
-                                   false};
-        const int status = cli::runCli(
-            {"report", dir.filePath("in.orvik"), "-o", dir.filePath("out.pdf")}, console);
-        QCOMPARE(status, int(cli::kExitUsage));
-        QCOMPARE(err.size(), 1);
-        QVERIFY2(err[0].contains("graphics library"), qPrintable(err[0]));
+        const Result r = run({"report", dir.filePath("in.orvik"), "-o", dir.filePath("out.pdf")});
+        QCOMPARE(r.status, int(cli::kExitUsage));
+        QCOMPARE(r.err.size(), 1);
+        QVERIFY2(r.err[0].contains("graphics library"), qPrintable(r.err[0]));
         QVERIFY(!QFile::exists(dir.filePath("out.pdf")));
     }
 };

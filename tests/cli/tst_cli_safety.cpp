@@ -5,6 +5,7 @@
 #include "fields/record_fields.h"
 #include "settings/eprom_image.h"
 #include "settings/settings_file.h"
+#include "tests/cli/cli_fixture.h"
 #include "tests/link/modsim_process.h"
 
 #include <QCoreApplication>
@@ -16,46 +17,8 @@
 
 using namespace zentaro;
 using namespace zentaro::cli;
+using namespace cli_fixture;
 using zentaro::testing::ModSim;
-
-namespace {
-
-struct Result {
-    int status = -1;
-    QString out;
-    QStringList err;
-};
-
-Result run(const QStringList& args) {
-    Result r;
-    std::string out;
-    const Console console{[&](const std::string& t) { out += t; },
-                          [&](const std::string& l) { r.err << QString::fromStdString(l); }, false};
-    r.status = runCli(args, console);
-    r.out = QString::fromStdString(out);
-    return r;
-}
-
-QString dump(const Result& r) {
-    return QString("status %1, out: %2, err: %3").arg(r.status).arg(r.out, r.err.join(" | "));
-}
-
-Settings load(const QString& path) {
-    Settings s;
-    LoadSettingsFile(path.toStdString(), s.record, s.notes);
-    return s;
-}
-
-void save(const QString& path, const Settings& s) {
-    SaveSettingsFile(path.toStdString(), s.record, s.notes);
-}
-
-QString fileText(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-} // namespace
 
 class TestCliSafety : public QObject {
     Q_OBJECT

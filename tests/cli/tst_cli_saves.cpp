@@ -3,53 +3,30 @@
 #include "cli/cli_app.h"
 #include "settings/file_save.h"
 #include "settings/settings_file.h"
+#include "tests/cli/cli_fixture.h"
+#include "tests/settings/file_size_limit.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <filesystem>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 using namespace zentaro;
 using namespace zentaro::cli;
-
-namespace {
-
-struct Result {
-    int status = -1;
-    QStringList err;
-};
-
-Result run(const QStringList& args) {
-    Result r;
-    const Console console{[](const std::string&) {},
-                          [&](const std::string& l) { r.err << QString::fromStdString(l); }, false};
-    r.status = runCli(args, console);
-    return r;
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
+using namespace cli_fixture;
 
 class TestCliSaves : public QObject {
     Q_OBJECT
 
 private slots:
     void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
+        QVERIFY(dir_.renew());
         QCOMPARE(run({"new", "-o", path("in.orvik")}).status, int(kExitOk));
     }
 
@@ -75,22 +52,17 @@ private slots:
         const QStringList args = command == "new"
                                      ? QStringList{"new", "-o", out}
                                      : QStringList{command, path("in.orvik"), "-o", out};
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit tiny = saved;
-        tiny.rlim_cur = 16;
-        setrlimit(RLIMIT_FSIZE, &tiny);
-        const Result r = run(args);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, SIG_DFL);
+        const Result r = [&] {
+            const FileSizeLimit limit(16);
+            return run(args);
+        }();
         QCOMPARE(r.status, int(kExitFile));
         QCOMPARE(r.err.size(), 1);
         QVERIFY2(r.err[0].contains(out) &&
                      r.err[0].contains(QString::fromLocal8Bit(strerror(EFBIG))),
                  qPrintable(r.err[0]));
         QCOMPARE(fileBytes(out), old);
-        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
                  (QStringList{"in.orvik", "out.data"}));
 #else
         QSKIP("needs a file size limit");
@@ -145,9 +117,9 @@ private slots:
 
 private:
     QString path(const QString& name) const {
-        return dir_->filePath(name);
+        return dir_.filePath(name);
     }
-    std::unique_ptr<QTemporaryDir> dir_;
+    TempFolder dir_;
 };
 
 QTEST_GUILESS_MAIN(TestCliSaves)

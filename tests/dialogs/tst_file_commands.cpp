@@ -3,6 +3,7 @@
 #include "editor/services.h"
 #include "editor/widgets.h"
 #include "settings/settings_file.h"
+#include "tests/settings/file_size_limit.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -18,11 +19,6 @@
 #include <QtEndian>
 
 #include <memory>
-
-#if defined(Q_OS_UNIX)
-#include <csignal>
-#include <sys/resource.h>
-#endif
 
 using namespace zentaro;
 
@@ -350,15 +346,11 @@ void TestFileCommands::failedSaveKeepsOldFile() {
     const QByteArray old = readAll(target);
     QVERIFY(!old.isEmpty());
 
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 8;
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    f.window->Button1Click();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        const FileSizeLimit limit(8);
+        QVERIFY(limit.isSet());
+        f.window->Button1Click();
+    }
 
     QCOMPARE(f.services.errors.size(), 1);
     QVERIFY2(f.services.errors[0].contains("kept.orvik"), qPrintable(f.services.errors[0]));

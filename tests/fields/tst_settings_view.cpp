@@ -2,21 +2,15 @@
 // bytes, the place of each line, and the differences between two sets of settings.
 #include "fields/settings_view.h"
 #include "settings/cp1250.h"
+#include "tests/fields/fields_fixture.h"
 
 #include <QtTest>
 
 using namespace zentaro;
 using namespace zentaro::fields;
+using fields_fixture::editionById;
 
 namespace {
-
-const Edition& edition(const QString& id) {
-    if (id == "en")
-        return editionEn();
-    if (id == "g3")
-        return editionG3();
-    return editionPl();
-}
 
 QString joined(const std::vector<std::string>& words) {
     QStringList out;
@@ -80,7 +74,7 @@ void TestSettingsView::reactionWords() {
     QFETCH(int, value);
     QFETCH(QString, words);
     const FieldElement e{findField(field.toStdString()), index, reaction};
-    QCOMPARE(joined(fields::reactionWords(e, std::uint8_t(value), ::edition(edition))), words);
+    QCOMPARE(joined(fields::reactionWords(e, std::uint8_t(value), editionById(edition))), words);
 }
 
 void TestSettingsView::notifyInWords_data() {
@@ -99,7 +93,7 @@ void TestSettingsView::notifyInWords() {
     QFETCH(QString, edition);
     QFETCH(int, value);
     QFETCH(QString, shown);
-    const Edition& ed = ::edition(edition);
+    const Edition& ed = editionById(edition);
     Settings s;
     s.notes.setUserName(1, cp1250FromUtf8("Jan Kowalski"));
     s.record.setInputNotify(5, 2, std::uint8_t(value));

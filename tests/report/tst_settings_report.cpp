@@ -5,6 +5,7 @@
 #include "app/edition.h"
 #include "app/version.h"
 #include "settings/cp1250.h"
+#include "tests/fields/fields_fixture.h"
 
 #include <QTest>
 
@@ -13,8 +14,7 @@
 using namespace zentaro;
 using namespace zentaro::report;
 using fields::Settings;
-
-Q_DECLARE_METATYPE(const zentaro::Edition*)
+using fields_fixture::addEditionRows;
 
 namespace {
 
@@ -64,13 +64,6 @@ SettingsReport build(const Settings& s, bool includeCodes = false,
     o.fileName = "klient.orvik";
     o.date = "2024-05-06";
     return buildReport(s, ed, o);
-}
-
-void addEditionRows() {
-    QTest::addColumn<const Edition*>("edition");
-    QTest::newRow("pl") << &editionPl();
-    QTest::newRow("en") << &editionEn();
-    QTest::newRow("g3") << &editionG3();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "settings/file_save.h"
 #include "settings/settings_file.h"
+#include "tests/settings/file_size_limit.h"
 
 #include <QtTest>
 
@@ -15,7 +16,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -312,20 +312,15 @@ void TestSettingsFile::failedSaveKeepsTheOldFile() {
 
 #ifdef Q_OS_UNIX
     // Writing fails half-way, as on a full disk; a file size limit stops even root.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 16;
-    setrlimit(RLIMIT_FSIZE, &tiny);
     std::string reason;
-    try {
-        SaveSettingsFile(file, fresh.record, fresh.notes);
-    } catch (const SettingsFileError& e) {
-        reason = e.reason();
+    {
+        const FileSizeLimit limit(16);
+        try {
+            SaveSettingsFile(file, fresh.record, fresh.notes);
+        } catch (const SettingsFileError& e) {
+            reason = e.reason();
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, SIG_DFL);
     QCOMPARE(reason, std::generic_category().message(EFBIG));
 #endif
     QCOMPARE(readAll(file), oldBytes);
