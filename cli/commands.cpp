@@ -96,8 +96,8 @@ const OptionDef kVerify{"verify", 0, false, false};
 const OptionDef kWatch{"watch-ms", 0, true, false};
 const OptionDef kAcceptDamaged{"accept-damaged", 0, false, false};
 const OptionDef kIncludeCodes{"include-codes", 0, false, false};
-const OptionDef kBackup{"backup", 0, true, false};
-const OptionDef kTrace{"trace", 0, true, false};
+const OptionDef kBackup{"backup", 0, true, false, "a folder name"};
+const OptionDef kTrace{"trace", 0, true, false, "a file name"};
 const char kTraceHelp[] =
     "  --trace FILE         write the exchange log into FILE: every byte sent and\n"
     "                       received, with times, and how each exchange ended\n";

@@ -403,6 +403,12 @@ void TestCliCommands::usageAndFileErrors_data() {
         << "decode: --base needs a file name";
     QTest::newRow("empty port name") << QStringList{"program", "--port", "", "@/good.orvik"} << 2
                                      << "program: --port needs a port name";
+    QTest::newRow("empty backup folder")
+        << QStringList{"program", "--port", "@/none", "@/good.orvik", "--backup="} << 2
+        << "program: --backup needs a folder name";
+    QTest::newRow("empty trace file")
+        << QStringList{"read", "--port", "@/none", "-o", "@/x.orvik", "--trace", ""} << 2
+        << "read: --trace needs a file name";
     QTest::newRow("empty input name")
         << QStringList{"show", ""} << 2 << "show: a file name is empty";
     QTest::newRow("lone surrogate in --set")
