@@ -575,7 +575,7 @@ private slots:
         LoadFactoryDefaults(record);
         record.setCallingTimer(std::uint8_t(callingTimer));
         record.setSmsConfirmWait(std::uint8_t(smsConfirmWait));
-        SaveSettingsFile(opened.toStdString(), record, UserNotesBlock());
+        SaveSettingsFile(opened.toStdU16String(), record, UserNotesBlock());
 
         Program program(*edition);
         program.window().OpenCommandLineFile(opened);
@@ -588,7 +588,7 @@ private slots:
         QVERIFY(program.services.errors.isEmpty());
         SettingsRecord written;
         UserNotesBlock notes;
-        LoadSettingsFile(saved.toStdString(), written, notes);
+        LoadSettingsFile(saved.toStdU16String(), written, notes);
         QCOMPARE(int(written.callingTimer()), shownCallingTimer);
         QCOMPARE(int(written.smsConfirmWait()), shownSmsConfirmWait);
     }
