@@ -1,7 +1,7 @@
 // The buttons of the main window that open the reaction and notification dialogs: which
 // byte each one edits, how the dialog is dressed and loaded, and what reaches the record.
 #include "editor/widgets.h"
-#include "window_fixture.h"
+#include "tests/editor/window_fixture.h"
 
 #include <QLabel>
 #include <QPushButton>

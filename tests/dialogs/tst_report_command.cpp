@@ -3,8 +3,8 @@
 #include "editor/services.h"
 #include "editor/widgets.h"
 #include "settings/settings_file.h"
+#include "tests/editor/window_fixture.h"
 #include "tests/report/report_fixture.h"
-#include "window_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>

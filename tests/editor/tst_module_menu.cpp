@@ -8,11 +8,11 @@
 #include "editor/settings_baseline.h"
 #include "editor/widgets.h"
 #include "fields/record_fields.h"
-#include "recording_services.h"
 #include "settings/cp1250.h"
 #include "settings/eprom_image.h"
 #include "settings/settings_file.h"
 #include "settings/settings_record.h"
+#include "tests/editor/window_fixture.h"
 #include "tests/link/modsim_process.h"
 
 #include <QAbstractSpinBox>
@@ -33,22 +33,10 @@
 #include <QtTest>
 
 using namespace zentaro;
-using zentaro::testing::ModSim;
+using namespace zentaro::testing;
+using namespace window_fixture;
 
 namespace {
-
-constexpr int kWait = 30000;
-
-QString t(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-QStringList lines(const TGlownaF& w) {
-    QStringList l;
-    for (int i = 0; i < w.ListBox1->count(); ++i)
-        l.append(w.ListBox1->item(i)->text());
-    return l;
-}
 
 bool waitForLine(const TGlownaF& w, const QString& line) {
     QDeadlineTimer deadline(kWait);
@@ -95,21 +83,6 @@ void change(fields::Settings& s, const QString& assignment) {
     std::copy(chars.begin(), chars.end(), bytes.begin() + 1);
 }
 
-QString writeModule(const QTemporaryDir& dir, const SettingsRecord& module) {
-    EpromImage image;
-    EncodeImage(module, image);
-    QFile f(dir.filePath("memory.bin"));
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
-    f.write(reinterpret_cast<const char*>(image.data()), qsizetype(image.size()));
-    return f.fileName();
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Runs the differences dialog for real and answers it once it is up, as a person would, after
 // noting what it shows; answers the question box the same way.
 struct ModalServices : RecordingServices {
@@ -146,16 +119,8 @@ struct ModalServices : RecordingServices {
 
     bool question(QWidget* parent, const QString& caption, const QString& text) override {
         asked << caption;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr)
-                return;
-            answer.stop();
-            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
-        });
-        answer.start(5);
-        return Services::question(parent, caption, text);
+        return answerMessageBox(yes ? QMessageBox::Yes : QMessageBox::No,
+                                [&] { return Services::question(parent, caption, text); });
     }
 };
 
@@ -231,7 +196,7 @@ void TestModuleMenu::compareWithModule() {
     for (const QString& c : module)
         change(held, c);
     QTemporaryDir dir;
-    ModSim sim({"--memory", writeModule(dir, held.record)});
+    ModSim sim({"--memory", programmedMemory(dir, held.record)});
     w.CBcom->setEditText(sim.path());
     const SettingsRecord record = settingsRecord();
     const QStringList before = controls(w);
@@ -389,7 +354,7 @@ void TestModuleMenu::backupBeforeProgramming() {
     if (noPort)
         options.clear();
     if (programmed)
-        options << "--memory" << writeModule(dir, module);
+        options << "--memory" << programmedMemory(dir, module);
     ModSim sim(options);
     ModalServices services;
     TGlownaF w(editionPl(), services);

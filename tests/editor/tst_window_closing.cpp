@@ -5,28 +5,23 @@
 #include "editor/main_window.h"
 #include "editor/module_menu.h"
 #include "editor/widgets.h"
-#include "recording_services.h"
 #include "settings/settings_file.h"
 #include "settings/settings_record.h"
+#include "tests/editor/window_fixture.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 using namespace zentaro;
+using namespace window_fixture;
 
 namespace {
-
-QString t(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 // Answers the closing question with a click on the real box's button, once it is up.
 struct ClosingServices : RecordingServices {
@@ -37,17 +32,11 @@ struct ClosingServices : RecordingServices {
     Answer questionWithCancel(QWidget* parent, const QString& caption,
                               const QString& text) override {
         asked << caption + '|' + text;
-        QTimer click;
-        QObject::connect(&click, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr)
-                return;
-            click.stop();
-            defaultButton = box->standardButton(box->defaultButton());
-            box->button(answer)->click();
-        });
-        click.start(5);
-        return Services::questionWithCancel(parent, caption, text);
+        return answerMessageBox(
+            answer, [&] { return Services::questionWithCancel(parent, caption, text); },
+            [this](const QMessageBox& box) {
+                defaultButton = box.standardButton(box.defaultButton());
+            });
     }
 };
 

@@ -6,9 +6,9 @@
 #include "editor/widgets.h"
 #include "link/port_tools.h"
 #include "link/serial_link_port.h"
-#include "recording_services.h"
 #include "settings/eprom_image.h"
 #include "settings/settings_record.h"
+#include "tests/editor/window_fixture.h"
 #include "tests/link/modsim_process.h"
 
 #include <cerrno>
@@ -21,34 +21,16 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 using namespace zentaro;
-using zentaro::testing::ModSim;
+using namespace zentaro::testing;
+using namespace window_fixture;
 
 namespace {
 
-constexpr int kWait = 30000;
-
-QString t(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-QStringList lines(const TGlownaF& w) {
-    QStringList l;
-    for (int i = 0; i < w.ListBox1->count(); ++i)
-        l.append(w.ListBox1->item(i)->text());
-    return l;
-}
-
 QByteArray imageBytes(const EpromImage& image, int from, int count) {
     return QByteArray(reinterpret_cast<const char*>(image.data()) + from, count);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 bool busyCursor() {
@@ -58,16 +40,6 @@ bool busyCursor() {
 
 bool buttonsEnabled(const TGlownaF& w) {
     return w.Bprogramuj->isEnabled() && w.BBload->isEnabled();
-}
-
-// A memory file for the simulator that holds `module` as programming leaves it.
-QString programmedMemory(const QTemporaryDir& dir, const SettingsRecord& module) {
-    EpromImage image;
-    EncodeImage(module, image);
-    QFile f(dir.filePath("memory.bin"));
-    if (!f.open(QIODevice::WriteOnly) || f.write(imageBytes(image, 0, 2048)) != 2048)
-        return {};
-    return f.fileName();
 }
 
 // Waits until the newest line of the list is `line`.
@@ -137,7 +109,7 @@ void TestWindowLink::programThenReadBack() {
                                     t(texts.programmingCompleted)}));
     QVERIFY(sim.waitFor("stored"));
     const EpromImage sent = epromImage();
-    QCOMPARE(readFile(memory).left(1195), imageBytes(sent, 0, 1195));
+    QCOMPARE(fileBytes(memory).left(1195), imageBytes(sent, 0, 1195));
     QCOMPARE(sim.count("frame "), 27);
     QVERIFY(services.errors.isEmpty());
 
@@ -392,17 +364,12 @@ struct AnsweringServices : RecordingServices {
 
     bool question(QWidget* parent, const QString& caption, const QString& text) override {
         asked << caption + QLatin1Char('|') + text;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr)
-                return;
-            answer.stop();
-            defaults << box->standardButton(box->defaultButton());
-            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
-        });
-        answer.start(5);
-        return Services::question(parent, caption, text);
+        return answerMessageBox(
+            yes ? QMessageBox::Yes : QMessageBox::No,
+            [&] { return Services::question(parent, caption, text); },
+            [this](const QMessageBox& box) {
+                defaults << box.standardButton(box.defaultButton());
+            });
     }
 };
 

@@ -1,14 +1,31 @@
-// A port fed with byte strings, a watch run by hand, and a model of the information list.
+// A port fed with byte strings, a watch run by hand, and a model of the information list; and
+// what the link tests share: the texts the link reports in, and an image's bytes.
 #pragma once
 
+#include "app/edition.h"
 #include "link/link_port.h"
 #include "link/module_link.h"
 #include "link/reply_watch.h"
+#include "settings/eprom_image.h"
 
+#include <QByteArray>
 #include <QList>
+#include <QString>
 #include <QStringList>
 
 namespace zentaro::link::testing {
+
+inline const ProgramTexts& texts() {
+    return editionPl().texts;
+}
+
+inline QString t(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+inline QByteArray bytes(const EpromImage& image, int from, int count) {
+    return QByteArray(reinterpret_cast<const char*>(image.data()) + from, count);
+}
 
 class FakePort : public LinkPort {
     Q_OBJECT

@@ -1,10 +1,17 @@
 // Runs the module simulator for a test: starts it, takes the path of its terminal from the
-// first line of its output, and collects the events it reports on later lines.
+// first line of its output, and collects the events it reports on later lines. Also the memory
+// files it is given and keeps, and how long a test waits for an exchange with it.
 #pragma once
 
+#include "settings/eprom_image.h"
+#include "settings/settings_record.h"
+
+#include <QByteArray>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 #ifndef ZENTARO_MODSIM_PATH
@@ -12,6 +19,29 @@
 #endif
 
 namespace zentaro::testing {
+
+// How long a test waits for an exchange: generous, as a loaded machine or a sanitizer build is
+// slow.
+constexpr int kWait = 30000;
+
+// A file's bytes; none when it cannot be read.
+inline QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A memory file for the simulator in `dir` that holds `module` as programming leaves it; none
+// when it cannot be written.
+inline QString programmedMemory(const QTemporaryDir& dir, const SettingsRecord& module) {
+    EpromImage image;
+    EncodeImage(module, image);
+    QFile f(dir.filePath(QStringLiteral("memory.bin")));
+    const auto size = qint64(image.size());
+    if (!f.open(QIODevice::WriteOnly) ||
+        f.write(reinterpret_cast<const char*>(image.data()), size) != size)
+        return {};
+    return f.fileName();
+}
 
 class ModSim {
 public:

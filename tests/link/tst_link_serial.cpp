@@ -16,20 +16,13 @@
 
 using namespace zentaro::link;
 using namespace zentaro::link::testing;
+using zentaro::testing::fileBytes;
+using zentaro::testing::kWait;
 using zentaro::testing::ModSim;
 using namespace std::chrono_literals;
 using zentaro::EpromImage;
 
 namespace {
-
-const zentaro::ProgramTexts& texts() {
-    return zentaro::editionPl().texts;
-}
-QString t(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-constexpr int kWait = 30000; // generous: a loaded machine or a sanitizer build is slow
 
 EpromImage testImage() {
     EpromImage image{};
@@ -41,21 +34,12 @@ EpromImage testImage() {
     return image;
 }
 
-QByteArray bytes(const EpromImage& image, int from, int count) {
-    return QByteArray(reinterpret_cast<const char*>(image.data()) + from, count);
-}
-
 // The simulator's memory with "--fill pattern".
 QByteArray patternMemory() {
     QByteArray m(2048, 0);
     for (int i = 0; i < m.size(); ++i)
         m[i] = char(i % 251);
     return m;
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 struct Rig {
@@ -133,7 +117,7 @@ void TestLinkSerial::programming() {
     QCOMPARE(sim.count("query"), queries);
     QCOMPARE(sim.count("bad"), 0);
     QVERIFY(sim.waitFor("stored"));
-    const QByteArray stored = readFile(memory);
+    const QByteArray stored = fileBytes(memory);
     QCOMPARE(stored.size(), 2048);
     QCOMPARE(stored.left(1195), bytes(image, 0, 1195));
     QCOMPARE(stored.mid(1195), patternMemory().mid(1195));

@@ -10,13 +10,6 @@ using zentaro::EpromImage;
 
 namespace {
 
-const zentaro::ProgramTexts& texts() {
-    return zentaro::editionPl().texts;
-}
-QString t(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
 EpromImage testImage() {
     EpromImage image{};
     for (std::size_t i = 0; i < image.size(); ++i)
@@ -24,10 +17,6 @@ EpromImage testImage() {
     image[100] = '*';
     image[101] = '1';
     return image;
-}
-
-QByteArray bytes(const EpromImage& image, int from, int count) {
-    return QByteArray(reinterpret_cast<const char*>(image.data()) + from, count);
 }
 
 // A memory of 1700 bytes without the pair "*1", unless put there on purpose.

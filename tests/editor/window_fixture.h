@@ -1,5 +1,6 @@
 // A main window as the program has it after start-up, with its dialogs, on a fresh record,
-// and a snapshot of every control the user can set.
+// and a snapshot of every control the user can set; and what the window tests share: texts,
+// the information list, and real message boxes answered as a person would.
 #pragma once
 
 #include "app/edition.h"
@@ -10,12 +11,18 @@
 #include "tests/editor/recording_services.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 struct WindowFixture {
@@ -63,3 +70,38 @@ struct WindowFixture {
         return lines;
     }
 };
+
+namespace window_fixture {
+
+inline QString t(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// The lines of the window's information list, the oldest first.
+inline QStringList lines(const zentaro::TGlownaF& w) {
+    QStringList l;
+    for (int i = 0; i < w.ListBox1->count(); ++i)
+        l.append(w.ListBox1->item(i)->text());
+    return l;
+}
+
+// Runs `ask`, which shows a real modal message box, and once the box is up shows it to `seen`
+// and clicks its `button`, as a person would. Returns what `ask` returns.
+template <typename Ask>
+auto answerMessageBox(QMessageBox::StandardButton button, Ask ask,
+                      const std::function<void(const QMessageBox&)>& seen = {}) {
+    QTimer click;
+    QObject::connect(&click, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        click.stop();
+        if (seen)
+            seen(*box);
+        box->button(button)->click();
+    });
+    click.start(5);
+    return ask();
+}
+
+} // namespace window_fixture
