@@ -382,7 +382,7 @@ void TestModuleMenu::backupBeforeProgramming() {
                                        QFileInfo(sim.path()).fileName() + ".orvik"));
         SettingsRecord saved;
         UserNotesBlock notes;
-        LoadSettingsFile(std::filesystem::path(path.toStdString()), saved, notes);
+        LoadSettingsFile(std::filesystem::path(path.toStdU16String()), saved, notes);
         SettingsRecord expected = fields::windowDefaults(editionPl()).record;
         DecodeImage(
             [&] {

@@ -94,7 +94,7 @@ void TestWindowClosing::closing() {
     QTemporaryDir dir;
     const QString file = dir.filePath("klient.orvik");
     const QString other = dir.filePath("inny.orvik");
-    SaveSettingsFile(std::filesystem::path(other.toStdString()), SettingsRecord(),
+    SaveSettingsFile(std::filesystem::path(other.toStdU16String()), SettingsRecord(),
                      UserNotesBlock());
 
     ClosingServices services;
@@ -133,7 +133,7 @@ void TestWindowClosing::closing() {
     if (saved) {
         SettingsRecord record;
         UserNotesBlock notes;
-        LoadSettingsFile(std::filesystem::path(file.toStdString()), record, notes);
+        LoadSettingsFile(std::filesystem::path(file.toStdU16String()), record, notes);
         QCOMPARE(QString::fromStdString(notes.userName(1)), QString("Jan"));
     }
     QVERIFY(services.errors.isEmpty());

@@ -159,7 +159,7 @@ void TestExchangeLog::backupHoldsTheModulesSettings() {
     SettingsRecord saved;
     UserNotesBlock notes;
     notes.setUserName(1, "x");
-    LoadSettingsFile(std::filesystem::path(path.toStdString()), saved, notes);
+    LoadSettingsFile(std::filesystem::path(path.toStdU16String()), saved, notes);
     SettingsRecord expected = base;
     DecodeImage(image, expected);
     QVERIFY(saved == expected);
