@@ -1,7 +1,7 @@
 #include "app/about_box.h"
 
-#include "app/edition.h"
 #include "app/program_icon.h"
+#include "edition/edition.h"
 #include "editor/services.h"
 
 #include <QEvent>

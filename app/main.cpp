@@ -1,11 +1,11 @@
 // Program entry. The edition is fixed by the build: ZENTARO_EDITION names the function that
 // returns this program's edition table (editionPl, editionEn or editionG3).
-#include "app/edition.h"
 #include "app/program_icon.h"
 #include "app/program_services.h"
 #include "app/qt_translations.h"
 #include "app/shell.h"
-#include "app/version.h"
+#include "edition/edition.h"
+#include "edition/version.h"
 #include "editor/main_window.h"
 #include "editor/services.h"
 

@@ -1,6 +1,6 @@
 #include "app/qt_translations.h"
 
-#include "app/edition.h"
+#include "edition/edition.h"
 
 #include <QCoreApplication>
 #include <QDir>

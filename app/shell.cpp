@@ -1,9 +1,9 @@
 #include "app/shell.h"
 
 #include "app/about_box.h"
-#include "app/edition.h"
 #include "dialogs/notification_dialog.h"
 #include "dialogs/reaction_dialog.h"
+#include "edition/edition.h"
 #include "editor/main_window.h"
 
 #include <QEvent>

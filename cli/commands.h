@@ -2,8 +2,8 @@
 // and reading and writing files.
 #pragma once
 
-#include "app/edition.h"
 #include "cli/cli_app.h"
+#include "edition/edition.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,7 +2,7 @@
 // line through the same link classes.
 #include "cli/commands.h"
 
-#include "app/edition.h"
+#include "edition/edition.h"
 #include "link/exchange_log.h"
 #include "link/module_backup.h"
 #include "link/module_link.h"

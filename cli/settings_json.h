@@ -16,7 +16,7 @@
 // place, so importing an export gives back the same 2356 bytes whatever the base.
 #pragma once
 
-#include "app/edition.h"
+#include "edition/edition.h"
 #include "fields/element_json.h"
 #include "fields/record_fields.h"
 

@@ -1,6 +1,6 @@
 #include "dialogs/differences_dialog.h"
 
-#include "app/edition.h"
+#include "edition/edition.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #include "dialogs/reaction_dialog.h"
 
-#include "app/edition.h"
+#include "edition/edition.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -5,7 +5,7 @@
 // share one caption, the name is composed of the texts around it, most general first:
 // "Wejście 3, reakcja 1, Treść wiadomości SMS". Buttons keep their caption at the end of the
 // name, so that the name still holds what the button shows. No visible text changes.
-#include "app/edition.h"
+#include "edition/edition.h"
 #include "editor/main_window.h"
 
 #include <QAbstractButton>

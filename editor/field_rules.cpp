@@ -3,7 +3,7 @@
 // that of the controls.
 #include "editor/field_rules.h"
 
-#include "app/edition.h"
+#include "edition/edition.h"
 #include "editor/main_window.h"
 #include "editor/services.h"
 #include "editor/widgets.h"

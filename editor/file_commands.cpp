@@ -1,7 +1,7 @@
 // Saving and opening settings files from the main window.
 #include "editor/main_window.h"
 
-#include "app/edition.h"
+#include "edition/edition.h"
 #include "editor/file_helpers.h"
 #include "editor/services.h"
 #include "editor/settings_baseline.h"

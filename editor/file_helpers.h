@@ -2,7 +2,7 @@
 // extension given to a name typed without one, and the words for a settings file that failed.
 #pragma once
 
-#include "app/edition.h"
+#include "edition/edition.h"
 #include "settings/settings_file.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 // name and the image, and shows what it reports.
 #include "editor/main_window.h"
 
-#include "app/edition.h"
+#include "edition/edition.h"
 #include "editor/module_menu.h"
 #include "editor/paced_text.h"
 #include "editor/services.h"

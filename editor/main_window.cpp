@@ -1,6 +1,6 @@
 #include "editor/main_window.h"
 
-#include "app/edition.h"
+#include "edition/edition.h"
 #include "editor/module_menu.h"
 #include "editor/paced_text.h"
 #include "editor/report_command.h"

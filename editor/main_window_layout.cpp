@@ -2,7 +2,7 @@
 //
 // Layouts size everything from its text, so captions fit whatever font the desktop uses; rows
 // of like controls are built from the tables below.
-#include "app/edition.h"
+#include "edition/edition.h"
 #include "editor/field_rules.h"
 #include "editor/main_window.h"
 #include "editor/widgets.h"

@@ -1,6 +1,6 @@
 #include "editor/module_menu.h"
 
-#include "app/edition.h"
+#include "edition/edition.h"
 #include "editor/file_helpers.h"
 #include "editor/main_window.h"
 #include "editor/services.h"

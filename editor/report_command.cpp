@@ -1,6 +1,6 @@
 #include "editor/report_command.h"
 
-#include "app/edition.h"
+#include "edition/edition.h"
 #include "editor/main_window.h"
 #include "editor/services.h"
 #include "editor/settings_baseline.h"

@@ -9,7 +9,7 @@
 // carry.
 #pragma once
 
-#include "app/edition.h"
+#include "edition/edition.h"
 #include "settings/settings_record.h"
 
 #include <cstdint>

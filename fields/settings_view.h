@@ -11,7 +11,7 @@
 //    (user names) of the notification dialog ticked under SMS and under CLIP.
 #pragma once
 
-#include "app/edition.h"
+#include "edition/edition.h"
 #include "fields/record_fields.h"
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 // themselves know nothing of it. recordOutcomes adds the lines a ModuleLink reports.
 #pragma once
 
-#include "app/edition.h"
+#include "edition/edition.h"
 #include "link/serial_link_port.h"
 
 #include <QByteArray>

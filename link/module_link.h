@@ -3,7 +3,7 @@
 // object drives both; a window, a command-line tool or a test wires its signals.
 #pragma once
 
-#include "app/edition.h"
+#include "edition/edition.h"
 #include "link/link_frames.h"
 #include "link/link_port.h"
 #include "link/packet_splitter.h"

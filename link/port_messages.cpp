@@ -1,6 +1,6 @@
 #include "link/port_messages.h"
 
-#include "app/edition.h"
+#include "edition/edition.h"
 
 #include <QStringList>
 

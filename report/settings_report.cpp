@@ -1,6 +1,6 @@
 #include "report/settings_report.h"
 
-#include "app/version.h"
+#include "edition/version.h"
 #include "fields/settings_view.h"
 #include "settings/cp1250.h"
 

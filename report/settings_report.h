@@ -15,7 +15,7 @@
 // Plain C++ over the fields library; the edition is passed in.
 #pragma once
 
-#include "app/edition.h"
+#include "edition/edition.h"
 #include "fields/record_fields.h"
 
 #include <string>

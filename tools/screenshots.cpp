@@ -5,10 +5,10 @@
 // scripts/screenshots.sh to check the layout by eye.
 //
 //   zentaro-screenshots <output folder> [pl|en|g3]
-#include "app/edition.h"
 #include "dialogs/differences_dialog.h"
 #include "dialogs/notification_dialog.h"
 #include "dialogs/reaction_dialog.h"
+#include "edition/edition.h"
 #include "editor/main_window.h"
 #include "editor/module_menu.h"
 #include "editor/services.h"

@@ -1,9 +1,9 @@
 // The three edition tables side by side, and the three programs built from them: what must
 // agree between them and what must differ.
 #include "app/about_box.h"
-#include "app/edition.h"
 #include "app/shell.h"
 #include "dialogs/reaction_dialog.h"
+#include "edition/edition.h"
 #include "editor/main_window.h"
 #include "editor/widgets.h"
 #include "settings/settings_file.h"

@@ -1,7 +1,7 @@
 // The program's services: the serial ports read on a thread of their own while the main window
 // is built, and handed to the window before its first drawing or as soon as they are there.
-#include "app/edition.h"
 #include "app/program_services.h"
+#include "edition/edition.h"
 #include "editor/main_window.h"
 #include "editor/widgets.h"
 

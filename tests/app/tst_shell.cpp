@@ -2,9 +2,9 @@
 // About box.
 #include "../editor/recording_services.h"
 #include "app/about_box.h"
-#include "app/edition.h"
 #include "app/qt_translations.h"
 #include "app/shell.h"
+#include "edition/edition.h"
 #include "editor/main_window.h"
 #include "editor/widgets.h"
 #include "settings/settings_record.h"

@@ -29,7 +29,7 @@
 #include <QVBoxLayout>
 
 #ifdef ZENTARO_BARE_WINDOW_CAPTIONS
-#include "app/edition.h"
+#include "edition/edition.h"
 #endif
 
 namespace {

@@ -2,7 +2,7 @@
 // default settings and then reads it back, as a user clicking "programuj" and then the read
 // button would. Exits 0 when both exchanges completed, 1 otherwise. The benchmarks time the
 // exchanges from the line's side.
-#include "app/edition.h"
+#include "edition/edition.h"
 #include "editor/main_window.h"
 #include "editor/services.h"
 #include "editor/widgets.h"

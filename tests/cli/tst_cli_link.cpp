@@ -1,7 +1,7 @@
 // program and read end to end: the zentaro-cli program, the real serial port and the module
 // simulator on a pseudo-terminal.
-#include "app/edition.h"
 #include "cli/cli_app.h"
+#include "edition/edition.h"
 #include "fields/record_fields.h"
 #include "settings/eprom_image.h"
 #include "settings/settings_file.h"

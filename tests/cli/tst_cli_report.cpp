@@ -1,7 +1,7 @@
 // zentaro-cli report end to end: the program itself, started without a display, writes the
 // PDF; poppler's pdftotext reads it back as a PDF reader would.
-#include "app/edition.h"
 #include "cli/cli_app.h"
+#include "edition/edition.h"
 #include "settings/settings_file.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/fields/fields_fixture.h"

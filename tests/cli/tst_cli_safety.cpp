@@ -1,7 +1,7 @@
 // zentaro-cli's backup before programming and its exchange log, run in-process against the
 // module simulator on a pseudo-terminal through the real serial port.
-#include "app/edition.h"
 #include "cli/cli_app.h"
+#include "edition/edition.h"
 #include "fields/record_fields.h"
 #include "settings/eprom_image.h"
 #include "settings/settings_file.h"

@@ -1,7 +1,7 @@
 // The notification dialog on its own: the byte through the boxes, the user rows, the title
 // and the CLIP column per kind of reaction, and the keys that close it.
-#include "app/edition.h"
 #include "dialogs/notification_dialog.h"
+#include "edition/edition.h"
 
 #include <QCheckBox>
 #include <QLabel>

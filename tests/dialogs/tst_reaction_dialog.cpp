@@ -1,7 +1,7 @@
 // The reaction dialog on its own: loading a byte through the box rules, what the boxes give
 // back, the dressing per kind of input and the keys that close it.
-#include "app/edition.h"
 #include "dialogs/reaction_dialog.h"
+#include "edition/edition.h"
 
 #include <QCheckBox>
 #include <QPushButton>

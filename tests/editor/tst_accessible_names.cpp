@@ -1,9 +1,9 @@
 // What a screen reader is told about the controls: every control the Tab key can reach on the
 // main window and on both dialogs, in every program, has an accessible name, and no two
 // controls of one page (or of the window's frame, or of a dialog) are announced alike.
-#include "app/edition.h"
 #include "dialogs/notification_dialog.h"
 #include "dialogs/reaction_dialog.h"
+#include "edition/edition.h"
 #include "editor/main_window.h"
 #include "editor/widgets.h"
 #include "recording_services.h"

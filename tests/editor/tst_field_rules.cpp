@@ -1,9 +1,9 @@
 // The field rules of the main window, driven through its real controls: key filters, Enter,
 // exit checks with their message boxes, SMS-centre presets, CLIP exclusions, the option
 // boxes' dependants and the user-number check.
-#include "app/edition.h"
 #include "dialogs/notification_dialog.h"
 #include "dialogs/reaction_dialog.h"
+#include "edition/edition.h"
 #include "editor/main_window.h"
 #include "editor/widgets.h"
 #include "recording_services.h"

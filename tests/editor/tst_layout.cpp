@@ -1,7 +1,7 @@
 // The main window's controls: every name of the design, its kind and page, limits, hidden
 // controls, the parents the dialog openers look at, captions in full at the opening size,
 // and which part of the window takes up a change of its height.
-#include "app/edition.h"
+#include "edition/edition.h"
 #include "editor/main_window.h"
 #include "editor/widgets.h"
 #include "recording_services.h"

@@ -1,5 +1,5 @@
 // The frame of the main window: information list, menu, timer, caption.
-#include "app/edition.h"
+#include "edition/edition.h"
 #include "editor/main_window.h"
 #include "editor/widgets.h"
 #include "recording_services.h"

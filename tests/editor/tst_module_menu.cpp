@@ -1,8 +1,8 @@
 // The "Moduł" menu end to end: comparison, the check after programming, the backup before
 // programming and the exchange log, through the real serial port against the module simulator
 // on a pseudo-terminal, with the real differences dialog and question box.
-#include "app/edition.h"
 #include "dialogs/differences_dialog.h"
+#include "edition/edition.h"
 #include "editor/main_window.h"
 #include "editor/module_menu.h"
 #include "editor/settings_baseline.h"

@@ -1,5 +1,5 @@
 // The load and store steps between the window's controls and the settings record and notes.
-#include "app/edition.h"
+#include "edition/edition.h"
 #include "editor/main_window.h"
 #include "editor/widgets.h"
 #include "recording_services.h"

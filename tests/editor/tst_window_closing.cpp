@@ -1,7 +1,7 @@
 // What lasts beyond one window: the question on closing a window whose settings changed, with
 // the real question box, the "Moduł" menu's check items kept between runs, and the folder its
 // backups are kept in.
-#include "app/edition.h"
+#include "edition/edition.h"
 #include "editor/main_window.h"
 #include "editor/module_menu.h"
 #include "editor/widgets.h"

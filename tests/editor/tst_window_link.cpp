@@ -1,6 +1,6 @@
 // The window's link end to end: its buttons, list, cursor and error box against the module
 // simulator on a pseudo-terminal, through the real serial port.
-#include "app/edition.h"
+#include "edition/edition.h"
 #include "editor/main_window.h"
 #include "editor/paced_text.h"
 #include "editor/widgets.h"

@@ -3,9 +3,9 @@
 // the information list, and real message boxes answered as a person would.
 #pragma once
 
-#include "app/edition.h"
 #include "dialogs/notification_dialog.h"
 #include "dialogs/reaction_dialog.h"
+#include "edition/edition.h"
 #include "editor/main_window.h"
 #include "settings/settings_record.h"
 #include "tests/editor/recording_services.h"

@@ -2,7 +2,7 @@
 // editions by name or as rows of a table, and settings with every byte random.
 #pragma once
 
-#include "app/edition.h"
+#include "edition/edition.h"
 #include "fields/record_fields.h"
 
 #include <QRandomGenerator>

@@ -2,7 +2,7 @@
 // what the link tests share: the texts the link reports in, and an image's bytes.
 #pragma once
 
-#include "app/edition.h"
+#include "edition/edition.h"
 #include "link/link_port.h"
 #include "link/module_link.h"
 #include "link/reply_watch.h"

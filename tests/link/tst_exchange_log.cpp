@@ -1,6 +1,6 @@
 // The exchange log as text, what it keeps of long and many exchanges, and the names and
 // contents of module backups.
-#include "app/edition.h"
+#include "edition/edition.h"
 #include "link/exchange_log.h"
 #include "link/module_backup.h"
 #include "settings/settings_file.h"

@@ -1,5 +1,5 @@
 // What the user is told when a port cannot be opened or stops working, in each program's words.
-#include "app/edition.h"
+#include "edition/edition.h"
 #include "link/port_messages.h"
 #include "link/port_platform.h"
 #include "link/serial_link_port.h"

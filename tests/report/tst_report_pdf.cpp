@@ -4,7 +4,7 @@
 #include "report/settings_report.h"
 #include "report_fixture.h"
 
-#include "app/edition.h"
+#include "edition/edition.h"
 
 #include <QFile>
 #include <QRegularExpression>

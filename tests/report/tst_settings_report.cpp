@@ -2,8 +2,8 @@
 #include "report/settings_report.h"
 #include "report_fixture.h"
 
-#include "app/edition.h"
-#include "app/version.h"
+#include "edition/edition.h"
+#include "edition/version.h"
 #include "settings/cp1250.h"
 #include "tests/fields/fields_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "app/desktop_entry.h"
+#include "edition/desktop_entry.h"
 
 namespace zentaro {
 namespace {

@@ -2,7 +2,7 @@
 // script (compiled into the program on Windows) and as the text of --version.
 #pragma once
 
-#include "app/edition.h"
+#include "edition/edition.h"
 
 #include <string>
 #include <utility>

@@ -1,11 +1,11 @@
 // zentaro_g3: the Polish edition for third-generation modules on a USB serial adapter. It adds
 // the port-list refresh button, calls the inputs' two reactions "podanie masy" and
 // "zanik masy" on every button of a row, and keeps the Polish texts of the dialogs.
-#include "app/edition.h"
-#include "app/edition_polish.h"
-#include "app/edition_polish_messages.h"
-#include "app/edition_polish_module_menu.h"
-#include "app/edition_polish_report.h"
+#include "edition/edition.h"
+#include "edition/edition_polish.h"
+#include "edition/edition_polish_messages.h"
+#include "edition/edition_polish_module_menu.h"
+#include "edition/edition_polish_report.h"
 
 namespace zentaro {
 namespace {

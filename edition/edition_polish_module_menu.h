@@ -2,7 +2,7 @@
 // zentaro_pl and zentaro_g3, which show them alike.
 #pragma once
 
-#include "app/edition.h"
+#include "edition/edition.h"
 
 namespace zentaro {
 

@@ -1,9 +1,9 @@
 // zentaro_pl: the Polish edition for first-generation modules.
-#include "app/edition.h"
-#include "app/edition_polish.h"
-#include "app/edition_polish_messages.h"
-#include "app/edition_polish_module_menu.h"
-#include "app/edition_polish_report.h"
+#include "edition/edition.h"
+#include "edition/edition_polish.h"
+#include "edition/edition_polish_messages.h"
+#include "edition/edition_polish_module_menu.h"
+#include "edition/edition_polish_report.h"
 
 namespace zentaro {
 namespace {

@@ -1,7 +1,7 @@
 // The settings report's texts in the two Polish programs, zentaro_pl and zentaro_g3.
 #pragma once
 
-#include "app/edition.h"
+#include "edition/edition.h"
 
 namespace zentaro {
 

@@ -2,7 +2,7 @@
 // the settings files it opens.
 #pragma once
 
-#include "app/edition.h"
+#include "edition/edition.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "app/version.h"
+#include "edition/version.h"
 
 #include "settings/cp1250.h"
 

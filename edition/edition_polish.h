@@ -3,7 +3,7 @@
 // program still carries only the texts it shows.
 #pragma once
 
-#include "app/edition.h"
+#include "edition/edition.h"
 
 #include <array>
 #include <cstddef>

@@ -6,9 +6,9 @@
 //
 // The icon is named without its folder; the build gives the folder to the resource compiler.
 // Arguments are taken as Unicode on every system, so a build folder with any letters works.
-#include "app/desktop_entry.h"
-#include "app/edition.h"
-#include "app/version.h"
+#include "edition/desktop_entry.h"
+#include "edition/edition.h"
+#include "edition/version.h"
 
 #include <cstdio>
 #include <exception>

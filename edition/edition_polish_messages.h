@@ -2,7 +2,7 @@
 // only in the first line of the message for a port that cannot be opened.
 #pragma once
 
-#include "app/edition.h"
+#include "edition/edition.h"
 
 namespace zentaro {
 

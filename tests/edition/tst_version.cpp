@@ -1,7 +1,7 @@
 // The version block of each program: the text of --version, and the resource script compiled
 // with the MinGW and the LLVM resource compilers and read back from the compiled resource.
-#include "app/edition.h"
-#include "app/version.h"
+#include "edition/edition.h"
+#include "edition/version.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,7 +1,7 @@
 // zentaro_en: the English edition for first-generation modules. The texts the program
 // writes are padded with blanks to the length of the Polish ones; the warning boxes, the
 // mail subject and the SMS-centre list stay Polish.
-#include "app/edition.h"
+#include "edition/edition.h"
 
 namespace zentaro {
 namespace {
