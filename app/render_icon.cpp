@@ -13,6 +13,15 @@
 
 #include <cstdio>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <shellapi.h>
+#endif
+
 namespace {
 
 constexpr int kSizes[] = {16, 24, 32, 48, 64, 128, 256};
@@ -49,6 +58,20 @@ QByteArray icoFile(const QList<QByteArray>& pngs, const QList<int>& sizes) {
     return ico;
 }
 
+// The output folder as Unicode. On Windows, main()'s arguments come in the system's code page,
+// which cannot hold every letter a folder name may have.
+QString outputFolder([[maybe_unused]] char** argv) {
+#ifdef _WIN32
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    const QString folder = wide && count > 1 ? QString::fromWCharArray(wide[1]) : QString();
+    LocalFree(wide);
+    return folder;
+#else
+    return QFile::decodeName(argv[1]);
+#endif
+}
+
 bool writeIfChanged(const QString& path, const QByteArray& content) {
     QFile f(path);
     if (f.open(QIODevice::ReadOnly) && f.readAll() == content)
@@ -64,12 +87,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <output directory>\n", argv[0]);
         return 2;
     }
+    const QDir dir(outputFolder(argv));
     // Drawing needs a GUI application but no screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QDir dir(QString::fromLocal8Bit(argv[1]));
     if (!dir.mkpath(".")) {
-        std::fprintf(stderr, "cannot create %s\n", argv[1]);
+        std::fprintf(stderr, "cannot create %s\n",
+                     qPrintable(QDir::toNativeSeparators(dir.path())));
         return 1;
     }
 

@@ -183,6 +183,17 @@ std::error_code TemporaryFile::replace(const std::filesystem::path& target) {
     if (!error && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         error = {ERROR_ACCESS_DENIED, std::system_category()};
 
+    // The new file takes the target's attributes (hidden, system, not indexed...), set before
+    // the move so that it never stands there without them. Only read-only was refused above.
+    // Archive is set as on any file written, so that a backup takes the new settings; a state
+    // of the storage such as offline is not the file's to carry over.
+    if (!error && attributes != INVALID_FILE_ATTRIBUTES) {
+        constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_TEMPORARY;
+        if (attributes & kKept)
+            SetFileAttributesW(path_.c_str(), (attributes & kKept) | FILE_ATTRIBUTE_ARCHIVE);
+    }
+
     const ULONGLONG start = GetTickCount64();
     while (!error) {
         if (MoveFileExW(path_.c_str(), target.c_str(),

@@ -1,20 +1,31 @@
 #!/bin/sh
 # Runs windows_file_check (built by this folder's CMakeLists.txt with MinGW-w64) under Wine.
 #
-#   sh run_under_wine.sh BUILD_DIR WORK_DIR
+#   sh run_under_wine.sh BUILD_DIR WORK_DIR [LOCALE [CODE_PAGE]]
 #
+# LOCALE (C.UTF-8 unless given) is the Unix locale Wine starts under; Wine takes the system's
+# language and code page from it. CODE_PAGE is the ANSI code page the check must then find.
 # WORK_DIR keeps Wine's own prefix between runs (made once, in a few seconds) and the folder
 # the check works in. Exit status 77 means Wine cannot start here (a container may forbid what
 # it needs): the test is then skipped, not failed.
 set -u
 build=$1
 work=$2
+locale=${3:-C.UTF-8}
+code_page=${4:-}
 for tool in wine wineserver; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "$tool is not installed; scripts/install-deps.sh installs it"
         exit 1
     fi
 done
+if [ "$locale" != C.UTF-8 ] &&
+    ! locale -a 2>/dev/null | grep -qix "$(printf '%s' "$locale" | sed 's/UTF-8$/utf8/I')"; then
+    echo "the locale $locale is not installed; scripts/install-deps.sh installs it"
+    exit 1
+fi
+export LANG="$locale" LC_ALL="$locale"
+unset LANGUAGE
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 area="$work/area"
@@ -36,6 +47,9 @@ printf 'old settings' >"$readonly_dir/keep.orvik"
 
 set -- wine "$build/windows_file_check.exe" --area "$(winpath "$area")" \
     --edition-tool "$(winpath "$build/zentaro_make_edition_file.exe")"
+if [ -n "$code_page" ]; then
+    set -- "$@" --code-page "$code_page"
+fi
 
 # A folder nobody may write into. Root writes anywhere, so for root the folder becomes a
 # read-only mount, seen only by the check (its own mount namespace, gone when it ends).

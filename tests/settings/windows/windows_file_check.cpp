@@ -3,10 +3,13 @@
 // behind and a UTF-8 message that names the file. Plain C++, no Qt.
 //
 //   windows_file_check --area FOLDER [--read-only-folder FOLDER] [--edition-tool EXE]
+//                      [--code-page N]
 //
 // FOLDER is an empty folder to work in. The read-only folder holds "keep.orvik", which the
 // caller wrote and made unwritable; without it that case is skipped. The edition tool is
-// zentaro_make_edition_file, started with Unicode arguments.
+// zentaro_make_edition_file, started with Unicode arguments. N is the ANSI code page the run
+// must have (1250 under a Polish locale): there the system's reasons have letters that code
+// page writes differently from UTF-8, so that a narrow call shows.
 // Prints one line per case and ends with "N passed, N failed"; exits 1 when any failed.
 #include "settings/file_platform.h"
 #include "settings/file_save.h"
@@ -22,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -143,6 +147,7 @@ struct Options {
     fs::path area;
     fs::path readOnlyFolder;
     fs::path editionTool;
+    unsigned codePage = 0;
 };
 
 class Check {
@@ -156,6 +161,7 @@ public:
             {"saving over a file another handle holds open", &Check::overHeldFile},
             {"saving over a file held open for a moment", &Check::overBrieflyHeldFile},
             {"saving over a read-only file", &Check::overReadOnlyFile},
+            {"saving keeps the file's attributes", &Check::keepsAttributes},
             {"saving into a read-only folder", &Check::intoReadOnlyFolder},
             {"a temporary file name that already exists", &Check::temporaryNameTaken},
             {"leftovers of interrupted saves", &Check::staleTemporaries},
@@ -361,34 +367,125 @@ private:
         expect(entries(folder_) == expected, "folder holds " + listed(entries(folder_)));
     }
 
-    void systemReasons() {
-        Sample s(14);
-        const fs::path missing = folder_ / pathOf(u8"brak ćmy \U0001F642.orvik");
-        const std::string message =
-            failureOf([&] { LoadSettingsFile(missing, s.record, s.notes); });
-        expect(!message.empty(), "a missing file loaded");
-        expect(isValidUtf8(message), "not valid UTF-8: " + message);
-        expect(message.find(utf8(missing.filename())) != std::string::npos,
-               "the file is not named: " + message);
-        // The reason is the system's own text for the error, whole and without a line break.
+    // The system's text for an error, as UTF-8, without the full stop and line break.
+    static std::string systemText(DWORD error) {
         wchar_t* system = nullptr;
         FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                            FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, ERROR_FILE_NOT_FOUND, 0, reinterpret_cast<wchar_t*>(&system), 0,
-                       nullptr);
-        std::wstring expected = system ? system : L"";
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&system), 0, nullptr);
+        std::wstring text = system ? system : L"";
         LocalFree(system);
-        while (!expected.empty() && (expected.back() == L'\n' || expected.back() == L'\r' ||
-                                     expected.back() == L'.' || expected.back() == L' '))
-            expected.pop_back();
-        expect(!expected.empty(), "the system has no text for ERROR_FILE_NOT_FOUND");
-        expect(message.size() > utf8(expected).size() &&
-                   message.compare(message.size() - utf8(expected).size(), std::string::npos,
-                                   utf8(expected)) == 0,
-               "the reason is not the system's text \"" + utf8(expected) + "\": " + message);
-        expect(message.find('\r') == std::string::npos && message.find('\n') == std::string::npos,
-               "a line break in: " + message);
-        std::printf("     (%s)\n", message.c_str());
+        while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' ||
+                                 text.back() == L'.' || text.back() == L' '))
+            text.pop_back();
+        return utf8(text);
+    }
+
+    // Failures whose reason comes from the system: each message names the file and ends with
+    // the system's own text, whole, as UTF-8, without a line break.
+    void systemReasons() {
+        struct Reason {
+            const char* what;
+            DWORD error;
+            std::function<std::string(const fs::path&)> fail;
+            fs::path file;
+        };
+        const Reason reasons[] = {
+            {"loading a missing file", ERROR_FILE_NOT_FOUND,
+             [](const fs::path& file) {
+                 Sample s(14);
+                 return failureOf([&] { LoadSettingsFile(file, s.record, s.notes); });
+             },
+             folder_ / pathOf(u8"brak ćmy \U0001F642.orvik")},
+            {"saving over a read-only file", ERROR_ACCESS_DENIED,
+             [](const fs::path& file) {
+                 const Sample s(14);
+                 SaveSettingsFile(file, s.record, s.notes);
+                 SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
+                 const std::string message =
+                     failureOf([&] { SaveSettingsFile(file, s.record, s.notes); });
+                 SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+                 return message;
+             },
+             folder_ / pathOf(u8"zablokowany ŹŻ.orvik")},
+        };
+        bool beyondAscii = false;
+        for (const Reason& r : reasons) {
+            const std::string message = r.fail(r.file);
+            const std::string expected = systemText(r.error);
+            const std::string where = std::string(r.what) + ": ";
+            expect(!message.empty(), where + "succeeded");
+            expect(isValidUtf8(message), where + "not valid UTF-8: " + message);
+            expect(message.find(utf8(r.file.filename())) != std::string::npos,
+                   where + "the file is not named: " + message);
+            expect(!expected.empty(), where + "the system has no text for the error");
+            expect(message.size() > expected.size() &&
+                       message.compare(message.size() - expected.size(), std::string::npos,
+                                       expected) == 0,
+                   where + "the reason is not the system's text \"" + expected + "\": " + message);
+            expect(message.find('\r') == std::string::npos &&
+                       message.find('\n') == std::string::npos,
+                   where + "a line break in: " + message);
+            beyondAscii = beyondAscii || std::any_of(expected.begin(), expected.end(),
+                                                     [](char c) { return c & 0x80; });
+            std::printf("     (%s)\n", message.c_str());
+        }
+        // Under a code page other than UTF-8 some reason must have letters outside ASCII, or
+        // this case could not tell the wide calls from the narrow ones.
+        if (options_.codePage != 0 && options_.codePage != CP_UTF8)
+            expect(beyondAscii, "under code page " + std::to_string(options_.codePage) +
+                                    " no reason has letters outside ASCII");
+    }
+
+    // A hidden or system file stays so when saved over. Archive is set, as on any file written.
+    void keepsAttributes() {
+        const fs::path probe = folder_ / "probe";
+        expect(writeAll(probe, "probe"), "cannot prepare the probe");
+        SetFileAttributesW(probe.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+        const DWORD kept = GetFileAttributesW(probe.c_str());
+        SetFileAttributesW(probe.c_str(), FILE_ATTRIBUTE_NORMAL);
+        fs::remove(probe);
+        if (kept == INVALID_FILE_ATTRIBUTES || !(kept & FILE_ATTRIBUTE_HIDDEN) ||
+            !(kept & FILE_ATTRIBUTE_SYSTEM)) {
+            skip_ = "this file system keeps no hidden or system attribute";
+            return;
+        }
+        const struct {
+            const char8_t* name;
+            DWORD before;
+            DWORD after;
+        } cases[] = {
+            {u8"ukryty ą.orvik", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE,
+             FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE},
+            {u8"ukryty bez archiwum ę.orvik", FILE_ATTRIBUTE_HIDDEN,
+             FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE},
+            {u8"systemowy ukryty ó.orvik",
+             FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE,
+             FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE},
+            {u8"zwykły ł.orvik", FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_ARCHIVE},
+        };
+        const DWORD shown = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                            FILE_ATTRIBUTE_READONLY;
+        for (const auto& c : cases) {
+            const fs::path file = folder_ / pathOf(c.name);
+            const Sample old(17);
+            SaveSettingsFile(file, old.record, old.notes);
+            expect(SetFileAttributesW(file.c_str(), c.before), "cannot set the attributes");
+            const Sample fresh(18);
+            SaveSettingsFile(file, fresh.record, fresh.notes);
+            Sample back(19);
+            LoadSettingsFile(file, back.record, back.notes);
+            expect(back == fresh, utf8(file.filename()) + ": the new settings were not saved");
+            const DWORD after = GetFileAttributesW(file.c_str()) & shown;
+            char text[96];
+            std::snprintf(text, sizeof text, ": attributes 0x%lx became 0x%lx, not 0x%lx",
+                          static_cast<unsigned long>(c.before), static_cast<unsigned long>(after),
+                          static_cast<unsigned long>(c.after));
+            expect(after == c.after, utf8(file.filename()) + text);
+            SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+        }
+        expect(entries(folder_).size() == std::size(cases),
+               "folder holds " + listed(entries(folder_)));
     }
 
     void devices() {
@@ -454,19 +551,26 @@ int main() {
             options.readOnlyFolder = args[k + 1];
         else if (name == L"--edition-tool")
             options.editionTool = args[k + 1];
+        else if (name == L"--code-page")
+            options.codePage = static_cast<unsigned>(std::wcstoul(args[k + 1], nullptr, 10));
     }
     LocalFree(args);
     // The first line tells the caller that the program started, under Wine or not.
     using WineVersion = const char*(__cdecl*)();
     const auto wineVersion = reinterpret_cast<WineVersion>(reinterpret_cast<void*>(
         GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
-    std::printf("windows file check started (%s)\n",
-                wineVersion ? ("Wine " + std::string(wineVersion())).c_str() : "Windows");
+    std::printf("windows file check started (%s, code page %u)\n",
+                wineVersion ? ("Wine " + std::string(wineVersion())).c_str() : "Windows", GetACP());
     std::fflush(stdout);
     if (options.area.empty()) {
         std::printf("usage: windows_file_check --area FOLDER [--read-only-folder FOLDER] "
-                    "[--edition-tool EXE]\n");
+                    "[--edition-tool EXE] [--code-page N]\n");
         return 2;
+    }
+    if (options.codePage != 0 && options.codePage != GetACP()) {
+        std::printf("FAIL the code page is %u, not %u: the locale did not reach the system\n",
+                    GetACP(), options.codePage);
+        return 1;
     }
     return Check(options).run();
 }

@@ -1,0 +1,104 @@
+# Compiles every compile unit of the build for 64-bit Windows with MinGW-w64, syntax and types
+# only, against the host's Qt headers: a Windows-only error (a windows.h macro, a narrow path,
+# a missing include) fails here although nothing is linked.
+#
+#   cmake -DCOMMANDS=<build>/compile_commands.json -DCOMPILER=x86_64-w64-mingw32-g++-posix
+#         -DWORK=<folder> [-DJOBS=n] -P check_compile_units.cmake
+#
+# Each unit is compiled with the definitions and include folders of its own target, read from
+# the build's compile commands; the host's optimisation, debugging, sanitizer and code
+# generation flags are left out. The units run in parallel through make.
+cmake_minimum_required(VERSION 3.25)
+
+foreach(var COMMANDS COMPILER WORK)
+    if(NOT ${var})
+        message(FATAL_ERROR "check_compile_units.cmake needs -D${var}=...")
+    endif()
+endforeach()
+if(NOT JOBS)
+    cmake_host_system_information(RESULT JOBS QUERY NUMBER_OF_LOGICAL_CORES)
+endif()
+find_program(MAKE NAMES gmake make REQUIRED)
+if(NOT EXISTS ${COMMANDS})
+    message(FATAL_ERROR "${COMMANDS} is missing: configure with CMAKE_EXPORT_COMPILE_COMMANDS")
+endif()
+
+# A word for sh inside a make recipe.
+function(quoted out word)
+    string(REPLACE "'" "'\\''" word "${word}")
+    string(REPLACE "$" "$$" word "${word}")
+    set(${out} "'${word}'" PARENT_SCOPE)
+endfunction()
+
+file(READ ${COMMANDS} json)
+string(JSON count LENGTH "${json}")
+math(EXPR last "${count} - 1")
+set(rules "")
+set(units "")
+set(seen "")
+set(missing 0)
+quoted(compiler "${COMPILER}")
+foreach(k RANGE ${last})
+    string(JSON file GET "${json}" ${k} file)
+    string(JSON directory GET "${json}" ${k} directory)
+    string(JSON command GET "${json}" ${k} command)
+    if(NOT file MATCHES "\\.(cpp|cc|cxx)$" OR file IN_LIST seen)
+        continue()
+    endif()
+    list(APPEND seen "${file}")
+    if(NOT EXISTS "${file}")
+        # The moc output of a target that was not built.
+        math(EXPR missing "${missing} + 1")
+        continue()
+    endif()
+    separate_arguments(args UNIX_COMMAND "${command}")
+    list(POP_FRONT args)
+    set(kept "")
+    set(skip_next FALSE)
+    foreach(arg IN LISTS args)
+        if(skip_next)
+            set(skip_next FALSE)
+            continue()
+        endif()
+        if(arg MATCHES "^-(o|MT|MF|MQ)$")
+            set(skip_next TRUE)
+        elseif(arg MATCHES "^-(c|MD|MMD|fPIC|fPIE|fpic|fpie|g.*|O.*|fsanitize.*|fno-sanitize.*)$"
+               OR arg MATCHES "^-(fno-omit-frame-pointer|pthread)$"
+               OR arg STREQUAL "${file}"
+               OR arg MATCHES "^-I/usr/include/?$")
+        else()
+            quoted(word "${arg}")
+            string(APPEND kept " ${word}")
+        endif()
+    endforeach()
+    # The host's own system headers must not stand in for MinGW's.
+    string(REPLACE " '-isystem' '/usr/include'" "" kept "${kept}")
+    string(REPLACE " '-isystem' '/usr/include/'" "" kept "${kept}")
+    quoted(source "${file}")
+    quoted(dir "${directory}")
+    list(LENGTH units n)
+    list(APPEND units u${n})
+    string(APPEND rules "u${n}:\n\t@cd ${dir} && ${compiler}${kept} -fsyntax-only -Werror "
+                        "-Wno-attributes ${source} || { echo 'FAILED: ${file}'; exit 1; }\n")
+endforeach()
+
+list(LENGTH units total)
+if(total EQUAL 0)
+    message(FATAL_ERROR "no compile units in ${COMMANDS}")
+endif()
+list(JOIN units " " all)
+file(MAKE_DIRECTORY ${WORK})
+file(WRITE ${WORK}/Makefile ".PHONY: all ${all}\nall: ${all}\n${rules}")
+string(TIMESTAMP start "%s")
+execute_process(COMMAND ${MAKE} -k -s -O -j${JOBS} -f ${WORK}/Makefile all
+                WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status)
+string(TIMESTAMP end "%s")
+math(EXPR seconds "${end} - ${start}")
+set(summary "${total} compile units checked for Windows in ${seconds} s, ${JOBS} at a time")
+if(missing GREATER 0)
+    string(APPEND summary "; ${missing} moc outputs not built yet were left out")
+endif()
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${summary}: some failed (see FAILED above)")
+endif()
+message(STATUS "${summary}")
