@@ -42,9 +42,9 @@ void printError(const std::string& line) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The application object lives as long as main(); the commands use Qt through it.
     const std::unique_ptr<QCoreApplication> application =
         zentaro::cli::createApplication(argc, argv);
-    QCoreApplication& app = *application;
     zentaro::cli::prepareConsole();
     std::string badArgument;
     const std::optional<QStringList> args = zentaro::cli::commandArguments(argc, argv, badArgument);

@@ -1,5 +1,6 @@
 // The Debian package that `cpack -G DEB` makes of this build, installed with dpkg into a
-// staged root: its control fields, its files, and the programs starting from there.
+// staged root: its control fields, its files, what lintian says of it, and the programs
+// starting from there.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -69,16 +70,70 @@ private slots:
         const Run fields = run("dpkg-deb", {"--field", deb_});
         QCOMPARE(fields.code, 0);
         const QString depends = fields.output.section("Depends: ", 1).section('\n', 0, 0);
+        // libqt6gui6 brings the xcb platform plugin as well.
         for (const char* package :
              {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6serialport6", "zlib1g",
-              "libstdc++6", "libc6", "qt6-qpa-plugins", "hicolor-icon-theme"}) {
+              "libstdc++6", "libc6", "hicolor-icon-theme"}) {
             const QRegularExpression named(
                 QStringLiteral("(^|, )%1( |,|$)").arg(QRegularExpression::escape(package)));
             QVERIFY2(depends.contains(named), qPrintable(package + (": " + depends)));
         }
         QVERIFY(fields.output.contains("Package: zentaro\n"));
         QVERIFY(fields.output.contains("Architecture: "));
-        QVERIFY(fields.output.contains("Maintainer: "));
+        // A name, then the address.
+        QVERIFY2(fields.output.contains(
+                     QRegularExpression("\nMaintainer: \\w[^<\n]* <[^>\n]+@[^>\n]+>\n")),
+                 qPrintable(fields.output));
+        // The description is whole, its semicolon included.
+        QVERIFY2(fields.output.contains("(USB) modules;\n zentaro-cli does the same"),
+                 qPrintable(fields.output));
+    }
+
+    // The package's version, its changelog's and the version block of the programs agree.
+    void version() {
+        const Run field = run("dpkg-deb", {"--field", deb_, "Version"});
+        QCOMPARE(field.code, 0);
+        const QString version = field.output.trimmed();
+        QVERIFY(!version.isEmpty());
+        const Run changelog = run("sh", {"-c", "gzip -dc \"$0\" | head -1",
+                                         root_ + "/usr/share/doc/zentaro/changelog.gz"});
+        QVERIFY2(changelog.output.startsWith("zentaro (" + version + ") "),
+                 qPrintable(changelog.output));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        for (const char* program : {"zentaro_pl", "zentaro_g3"}) {
+            const Run block = run(root_ + "/usr/bin/" + program, {"--version"}, env);
+            QVERIFY2(block.output.startsWith(QStringLiteral("%1 %2.0\n").arg(program, version)),
+                     qPrintable(block.output + " / package " + version));
+        }
+    }
+
+    // No error; the tags lintian reports are printed, so that a warning is seen.
+    void lintianClean() {
+        const Run lintian = run("lintian", {"--tag-display-limit", "0", deb_});
+        QVERIFY2(lintian.code != -1, qPrintable(lintian.output));
+        QVERIFY2(!lintian.output.contains("command not found") && lintian.code != 127,
+                 "lintian is not installed; scripts/install-deps.sh installs it");
+        qInfo().noquote() << (lintian.output.isEmpty() ? "lintian: nothing" : lintian.output);
+        for (const QString& line : lintian.output.split('\n', Qt::SkipEmptyParts))
+            QVERIFY2(!line.startsWith("E: "), qPrintable(lintian.output));
+    }
+
+    // zentaro-cli's page holds every command its help lists, each with that command's help.
+    void cliManualPage() {
+        const Run help = run(root_ + "/usr/bin/zentaro-cli", {"--help"});
+        QCOMPARE(help.code, 0);
+        const Run page = run("gzip", {"-dc", root_ + "/usr/share/man/man1/zentaro-cli.1.gz"});
+        QCOMPARE(page.code, 0);
+        const QRegularExpression listed("\n  ([a-z]+)  ");
+        int commands = 0;
+        for (auto it = listed.globalMatch(help.output); it.hasNext(); ++commands) {
+            const QString command = it.next().captured(1);
+            QVERIFY2(
+                page.output.contains(".SS " + command + "\n.nf\nUsage: zentaro\\-cli " + command),
+                qPrintable(command));
+        }
+        QVERIFY(commands >= 10);
     }
 
     void installedFiles_data() {
@@ -93,6 +148,10 @@ private slots:
         QTest::newRow("icon 256") << "/usr/share/icons/hicolor/256x256/apps/zentaro.png";
         QTest::newRow("settings-file type") << "/usr/share/mime/packages/zentaro.xml";
         QTest::newRow("Qt's Polish texts") << "/usr/share/zentaro/translations/qtbase_pl.qm";
+        for (const char* page : {"zentaro_pl", "zentaro_en", "zentaro_g3", "zentaro-cli"})
+            QTest::addRow("%s(1)", page) << QStringLiteral("/usr/share/man/man1/%1.1.gz").arg(page);
+        QTest::newRow("copyright") << "/usr/share/doc/zentaro/copyright";
+        QTest::newRow("changelog") << "/usr/share/doc/zentaro/changelog.gz";
     }
 
     // Each file is in the staged root, and dpkg knows it as the package's.
@@ -111,7 +170,7 @@ private slots:
             QVERIFY2(line == "/." || line.startsWith("/usr/bin") ||
                          line.startsWith("/usr/share/applications") ||
                          line.startsWith("/usr/share/icons") ||
-                         line.startsWith("/usr/share/mime") ||
+                         line.startsWith("/usr/share/mime") || line.startsWith("/usr/share/man") ||
                          line.startsWith("/usr/share/zentaro") || line == "/usr" ||
                          line == "/usr/share" || line.startsWith("/usr/share/doc"),
                      qPrintable(line));

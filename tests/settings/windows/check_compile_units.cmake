@@ -3,11 +3,15 @@
 # a missing include) fails here although nothing is linked.
 #
 #   cmake -DCOMMANDS=<build>/compile_commands.json -DCOMPILER=x86_64-w64-mingw32-g++-posix
-#         -DWORK=<folder> [-DJOBS=n] -P check_compile_units.cmake
+#         -DWORK=<folder> [-DUNIX_ONLY_TARGETS=a,b] [-DJOBS=n] -P check_compile_units.cmake
 #
-# Each unit is compiled with the definitions and include folders of its own target, read from
-# the build's compile commands; the host's optimisation, debugging, sanitizer and code
-# generation flags are left out. The units run in parallel through make.
+# The units are those of this build, as a Windows build has them: a platform file of this
+# system (name_posix.cpp, name_unix.cpp) stands for its Windows counterpart (name_win.cpp),
+# compiled in its place, and the targets only Unix builds are left out. Each unit is compiled
+# with the definitions and include folders of its own target, read from the build's compile
+# commands; the host's optimisation, debugging, sanitizer and code generation flags are left
+# out. The units run in parallel through make, which also remembers each unit that passed
+# with what it read: a later run checks again only the units whose command or files changed.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(var COMMANDS COMPILER WORK)
@@ -15,6 +19,7 @@ foreach(var COMMANDS COMPILER WORK)
         message(FATAL_ERROR "check_compile_units.cmake needs -D${var}=...")
     endif()
 endforeach()
+string(REPLACE "," ";" UNIX_ONLY_TARGETS "${UNIX_ONLY_TARGETS}")
 if(NOT JOBS)
     cmake_host_system_information(RESULT JOBS QUERY NUMBER_OF_LOGICAL_CORES)
 endif()
@@ -37,6 +42,7 @@ set(rules "")
 set(units "")
 set(seen "")
 set(missing 0)
+set(unix_only 0)
 quoted(compiler "${COMPILER}")
 foreach(k RANGE ${last})
     string(JSON file GET "${json}" ${k} file)
@@ -53,6 +59,22 @@ foreach(k RANGE ${last})
     endif()
     separate_arguments(args UNIX_COMMAND "${command}")
     list(POP_FRONT args)
+    # The object file names the target: <folder>/CMakeFiles/<target>.dir/...
+    list(FIND args "-o" at)
+    set(target "")
+    if(at GREATER_EQUAL 0)
+        math(EXPR at "${at} + 1")
+        list(GET args ${at} object)
+        string(REGEX REPLACE "^(.*/)?CMakeFiles/([^/]+)\\.dir/.*$" "\\2" target "${object}")
+    endif()
+    if(target IN_LIST UNIX_ONLY_TARGETS)
+        math(EXPR unix_only "${unix_only} + 1")
+        continue()
+    endif()
+    set(unit "${file}")
+    if(file MATCHES "^(.*)_(posix|unix)\\.cpp$" AND EXISTS "${CMAKE_MATCH_1}_win.cpp")
+        set(unit "${CMAKE_MATCH_1}_win.cpp")
+    endif()
     set(kept "")
     set(skip_next FALSE)
     foreach(arg IN LISTS args)
@@ -74,12 +96,17 @@ foreach(k RANGE ${last})
     # The host's own system headers must not stand in for MinGW's.
     string(REPLACE " '-isystem' '/usr/include'" "" kept "${kept}")
     string(REPLACE " '-isystem' '/usr/include/'" "" kept "${kept}")
-    quoted(source "${file}")
+    quoted(source "${unit}")
     quoted(dir "${directory}")
-    list(LENGTH units n)
-    list(APPEND units u${n})
-    string(APPEND rules "u${n}:\n\t@cd ${dir} && ${compiler}${kept} -fsyntax-only -Werror "
-                        "-Wno-attributes ${source} || { echo 'FAILED: ${file}'; exit 1; }\n")
+    set(check "cd ${dir} && ${compiler}${kept} -fsyntax-only -Werror -Wno-attributes ${source}")
+    # The stamp's name stands for the whole command, so that another command checks again.
+    string(MD5 stamp "${check}")
+    set(stamp "u${stamp}")
+    list(APPEND units ${stamp}.ok)
+    quoted(depfile "${WORK}/${stamp}.d")
+    string(APPEND rules "-include ${stamp}.d\n${stamp}.ok:\n"
+                        "\t@${check} -MD -MP -MF ${depfile} -MT ${stamp}.ok"
+                        " || { echo 'FAILED: ${unit}'; exit 1; }\n\t@touch ${stamp}.ok\n")
 endforeach()
 
 list(LENGTH units total)
@@ -88,13 +115,25 @@ if(total EQUAL 0)
 endif()
 list(JOIN units " " all)
 file(MAKE_DIRECTORY ${WORK})
-file(WRITE ${WORK}/Makefile ".PHONY: all ${all}\nall: ${all}\n${rules}")
+# Stamps of commands no longer in the build.
+file(GLOB stamps RELATIVE ${WORK} ${WORK}/u*.ok)
+foreach(old IN LISTS stamps)
+    if(NOT old IN_LIST units)
+        string(REGEX REPLACE "\\.ok$" "" old "${old}")
+        file(REMOVE ${WORK}/${old}.ok ${WORK}/${old}.d)
+    endif()
+endforeach()
+file(WRITE ${WORK}/Makefile ".PHONY: all\nall: ${all}\n${rules}")
 string(TIMESTAMP start "%s")
 execute_process(COMMAND ${MAKE} -k -s -O -j${JOBS} -f ${WORK}/Makefile all
                 WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status)
 string(TIMESTAMP end "%s")
 math(EXPR seconds "${end} - ${start}")
-set(summary "${total} compile units checked for Windows in ${seconds} s, ${JOBS} at a time")
+set(summary "${total} compile units for Windows, those changed since the last run checked in "
+            "${seconds} s, ${JOBS} at a time")
+if(unix_only GREATER 0)
+    string(APPEND summary "; ${unix_only} of targets only Unix builds were left out")
+endif()
 if(missing GREATER 0)
     string(APPEND summary "; ${missing} moc outputs not built yet were left out")
 endif()

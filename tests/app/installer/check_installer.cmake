@@ -1,0 +1,46 @@
+# Makes the Windows installer of this folder's stand-in project with `cpack -G NSIS`, which
+# writes the NSIS script from packaging/windows/cpack.cmake and compiles it with makensis.
+#
+#   cmake -DSOURCE=<repository> -DICON=<zentaro.ico> -DWORK=<folder> -DCPACK=<cpack>
+#         -P check_installer.cmake
+foreach(var SOURCE ICON WORK CPACK)
+    if(NOT ${var})
+        message(FATAL_ERROR "check_installer.cmake needs -D${var}=...")
+    endif()
+endforeach()
+find_program(MAKENSIS makensis)
+if(NOT MAKENSIS)
+    message(FATAL_ERROR "makensis is not installed; scripts/install-deps.sh installs it (nsis)")
+endif()
+file(REMOVE_RECURSE ${WORK})
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE}/tests/app/installer -B ${WORK}
+                        -DZENTARO_SOURCE_DIR=${SOURCE} -DZENTARO_ICON_FILE=${ICON}
+                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "configuring the stand-in failed:\n${output}")
+endif()
+execute_process(COMMAND ${CPACK} -G NSIS WORKING_DIRECTORY ${WORK}
+                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+file(GLOB logs ${WORK}/_CPack_Packages/*/NSIS/NSISOutput.log)
+if(NOT status EQUAL 0)
+    foreach(log ${logs})
+        file(READ ${log} text)
+        string(LENGTH "${text}" length)
+        if(length GREATER 3000)
+            math(EXPR from "${length} - 3000")
+            string(SUBSTRING "${text}" ${from} -1 text)
+        endif()
+        string(APPEND output "\n...${text}")
+    endforeach()
+    message(FATAL_ERROR "cpack -G NSIS failed:\n${output}")
+endif()
+file(GLOB installers ${WORK}/zentaro-*-win64.exe)
+list(LENGTH installers count)
+if(NOT count EQUAL 1)
+    message(FATAL_ERROR "no installer was made:\n${output}")
+endif()
+file(READ ${installers} head LIMIT 2 HEX)
+if(NOT head STREQUAL "4d5a")
+    message(FATAL_ERROR "${installers} is not a Windows program")
+endif()
+message(STATUS "made ${installers}")
