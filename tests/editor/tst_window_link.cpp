@@ -4,7 +4,6 @@
 #include "editor/main_window.h"
 #include "editor/paced_text.h"
 #include "editor/widgets.h"
-#include "link/port_tools.h"
 #include "link/serial_link_port.h"
 #include "settings/eprom_image.h"
 #include "settings/settings_record.h"
@@ -67,6 +66,7 @@ private slots:
     void deviceLostMidProgramming();
     void progressWrittenOncePerFrame();
     void userNumbersTooShort();
+    void portList_data();
     void portList();
     void portListFromTheServices();
     void refreshClosesThePort();
@@ -138,17 +138,27 @@ void TestWindowLink::programThenReadBack() {
     QVERIFY(services.errors.isEmpty());
 }
 
+void TestWindowLink::portList_data() {
+    QTest::addColumn<QStringList>("reported");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("two ports") << QStringList{"/dev/ttyACM0", "/dev/ttyS0"} << "/dev/ttyACM0";
+    QTest::newRow("one port") << QStringList{"COM3"} << "COM3";
+    // Without ports the field keeps its designed text.
+    QTest::newRow("none") << QStringList{} << "CBcom";
+}
+
+// The list shows the ports in the order reported, and the first is chosen.
 void TestWindowLink::portList() {
-    QStringList ports;
-    link::ListSerialPorts(ports);
+    QFETCH(QStringList, reported);
+    QFETCH(QString, chosen);
     RecordingServices services;
+    services.ports = reported;
     TGlownaF w(editionPl(), services);
     QStringList items;
     for (int i = 0; i < w.CBcom->count(); ++i)
         items.append(w.CBcom->itemText(i));
-    QCOMPARE(items, ports);
-    // The first port is chosen; without ports the field keeps its designed text.
-    QCOMPARE(w.CBcom->currentText(), ports.isEmpty() ? QStringLiteral("CBcom") : ports.first());
+    QCOMPARE(items, reported);
+    QCOMPARE(w.CBcom->currentText(), chosen);
 }
 
 // The window lists what the desktop's services report, at start-up and on each refresh.
@@ -171,6 +181,7 @@ void TestWindowLink::portListFromTheServices() {
 void TestWindowLink::refreshClosesThePort() {
     ModSim sim;
     RecordingServices services;
+    services.ports = QStringList{"/dev/ttyS0"};
     TGlownaF w(editionG3(), services);
     QVERIFY(w.Bodswierz);
     w.CBcom->setEditText(sim.path());
@@ -180,10 +191,8 @@ void TestWindowLink::refreshClosesThePort() {
 
     QTest::mouseClick(w.Bodswierz, Qt::LeftButton);
     QVERIFY(!w.ComPort2->isOpen()); // the next exchange opens the chosen port afresh
-    QStringList ports;
-    link::ListSerialPorts(ports);
-    QCOMPARE(w.CBcom->count(), ports.size());
-    QCOMPARE(w.CBcom->currentText(), ports.isEmpty() ? sim.path() : ports.first());
+    QCOMPARE(w.CBcom->count(), 1);
+    QCOMPARE(w.CBcom->currentText(), QStringLiteral("/dev/ttyS0"));
 
     w.CBcom->setEditText(sim.path());
     QTest::mouseClick(w.BBload, Qt::LeftButton);
