@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <initializer_list>
+
 #include <stdexcept>
 #include <string>
 #include <string_view>
