@@ -156,8 +156,9 @@ private slots:
         SettingsReport r = build(s);
         const ReportTable& inputs = section(r, "wejścia").tables.at(0);
         QVERIFY(inputs.rows.empty());
-        QCOMPARE(q(inputs.note), QString("Bez ustawień: Wejscie 1, Wejscie 2, Wejscie 3, Wejscie 4, "
-                                         "Wejscie 5, Wejscie 6, Wejscie 7, Wejscie 8"));
+        QCOMPARE(q(inputs.note),
+                 QString("Bez ustawień: Wejscie 1, Wejscie 2, Wejscie 3, Wejscie 4, "
+                         "Wejscie 5, Wejscie 6, Wejscie 7, Wejscie 8"));
         QVERIFY(section(r, "wejścia specjalne").tables.at(0).rows.empty());
         QCOMPARE(q(section(r, "wyjścia").tables.at(1).note),
                  QString("Bez ustawień: Wyjście 1, Wyjście 2"));
