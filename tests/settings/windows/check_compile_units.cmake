@@ -3,7 +3,7 @@
 # a missing include) fails here although nothing is linked.
 #
 #   cmake -DCOMMANDS=<build>/compile_commands.json -DCOMPILER=x86_64-w64-mingw32-g++-posix
-#         -DWORK=<folder> [-DUNIX_ONLY_TARGETS=a,b] [-DJOBS=n] -P check_compile_units.cmake
+#         -DWORK=<folder> [-DUNIX_ONLY_FILE=<list of targets>] [-DJOBS=n] -P check_compile_units.cmake
 #
 # The units are those of this build, as a Windows build has them: a platform file of this
 # system (name_posix.cpp, name_unix.cpp) stands for its Windows counterpart (name_win.cpp),
@@ -19,7 +19,10 @@ foreach(var COMMANDS COMPILER WORK)
         message(FATAL_ERROR "check_compile_units.cmake needs -D${var}=...")
     endif()
 endforeach()
-string(REPLACE "," ";" UNIX_ONLY_TARGETS "${UNIX_ONLY_TARGETS}")
+set(UNIX_ONLY_TARGETS "")
+if(UNIX_ONLY_FILE AND EXISTS ${UNIX_ONLY_FILE})
+    file(READ ${UNIX_ONLY_FILE} UNIX_ONLY_TARGETS)
+endif()
 if(NOT JOBS)
     cmake_host_system_information(RESULT JOBS QUERY NUMBER_OF_LOGICAL_CORES)
 endif()
@@ -72,8 +75,10 @@ foreach(k RANGE ${last})
         continue()
     endif()
     set(unit "${file}")
-    if(file MATCHES "^(.*)_(posix|unix)\\.cpp$" AND EXISTS "${CMAKE_MATCH_1}_win.cpp")
-        set(unit "${CMAKE_MATCH_1}_win.cpp")
+    if(file MATCHES "^(.*)_(posix|unix)\\.cpp$")
+        if(EXISTS "${CMAKE_MATCH_1}_win.cpp")
+            set(unit "${CMAKE_MATCH_1}_win.cpp")
+        endif()
     endif()
     set(kept "")
     set(skip_next FALSE)
