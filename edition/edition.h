@@ -209,6 +209,22 @@ struct ReportTexts {
     const char* saveFailed;   // %1: the file, %2: the reason
 };
 
+// Exchanges the program cannot vouch for: a backup read whose data stay damaged, a check
+// after programming that cannot be done, a programming run whose replies were out of step;
+// and the codes in the exchange log. "%1" stands for the value named beside a text.
+struct LinkTrustTexts {
+    // The backup read's data failed the image's checks on every read: asked before programming
+    // goes on without a backup (default No); %1: how many reads were made.
+    const char* backupUnreadableCaption;
+    const char* backupUnreadableQuestion;
+    const char* backupSkippedLine;    // programming goes on without a backup
+    const char* verifyUnreadableLine; // the read-back stayed damaged: no verification
+    // The module sent a reply more than the frames sent (a late or doubled acknowledgement).
+    const char* programmingUnconfirmed;
+    const char* logIncludeCodes; // check item: the SIM PIN and SMS access code in the log
+    const char* logCodesMasked;  // said in the log when they are masked
+};
+
 struct Edition {
     const char* id;          // "pl", "en" or "g3"
     const char* programName; // "zentaro_pl", ...
@@ -263,6 +279,8 @@ struct Edition {
     ModuleMenuTexts moduleMenu;
     ExchangeLogTexts exchangeLog;
     ReportTexts report;
+
+    LinkTrustTexts linkTrust;
 
     // The caption of a control, or nullptr when the table has none.
     const char* caption(std::string_view control) const {

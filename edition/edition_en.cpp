@@ -328,6 +328,26 @@ const Edition kEdition = {
             .page = "Page %1 of %2",
             .saveFailed = "Cannot save the report \"%1\": %2",
         },
+    .linkTrust =
+        {
+            .backupUnreadableCaption = "Module backup",
+            .backupUnreadableQuestion =
+                "The data read from the module failed their checks (markers or checksum) on "
+                "every read (%1 reads), so no backup was kept.\n\nThe module may never have "
+                "been programmed, or the line damages the data. If the module holds settings, "
+                "programming without a backup replaces them for good.\n\nProgram the module "
+                "without a backup?",
+            .backupSkippedLine =
+                "No module backup kept (the data failed their checks): programming without one.",
+            .verifyUnreadableLine = "Not verified after programming: the data read back from the "
+                                    "module failed their checks on every read.",
+            .programmingUnconfirmed =
+                "The module sent more replies than frames were sent (a late or doubled reply): "
+                "programming was not confirmed.",
+            .logIncludeCodes = "SIM PIN and SMS access code in the exchange log",
+            .logCodesMasked =
+                "The bytes of the SIM PIN and the SMS access code are replaced by \"*\".",
+        },
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 // "zanik masy" on every button of a row, and keeps the Polish texts of the dialogs.
 #include "edition/edition.h"
 #include "edition/edition_polish.h"
+#include "edition/edition_polish_link_trust.h"
 #include "edition/edition_polish_messages.h"
 #include "edition/edition_polish_module_menu.h"
 #include "edition/edition_polish_report.h"
@@ -85,6 +86,7 @@ const Edition kEdition = {
     .moduleMenu = kPolishModuleMenu,
     .exchangeLog = kPolishExchangeLog,
     .report = kPolishReportTexts,
+    .linkTrust = kPolishLinkTrust,
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // zentaro_pl: the Polish edition for first-generation modules.
 #include "edition/edition.h"
 #include "edition/edition_polish.h"
+#include "edition/edition_polish_link_trust.h"
 #include "edition/edition_polish_messages.h"
 #include "edition/edition_polish_module_menu.h"
 #include "edition/edition_polish_report.h"
@@ -74,6 +75,7 @@ const Edition kEdition = {
     .moduleMenu = kPolishModuleMenu,
     .exchangeLog = kPolishExchangeLog,
     .report = kPolishReportTexts,
+    .linkTrust = kPolishLinkTrust,
 };
 
 } // namespace

@@ -61,6 +61,9 @@ void TGlownaF::ApplyPortSettings() {
 }
 
 void TGlownaF::CreatePacketSplitter() {
+    // A coarse timer may tick up to a twentieth early: a module answering in 5.8 s would be
+    // refused.
+    Timer1->setTimerType(Qt::PreciseTimer);
     auto* watch = new Timer1Watch(*Timer1, this);
     Link = new link::ModuleLink(*ComPort2, *watch, edition_.texts, epromImage(), this);
     ComDataPacket2 = &Link->splitter();
