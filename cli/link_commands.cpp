@@ -181,7 +181,7 @@ public:
     }
 
     // The line saying the settings were loaded is the command's to print, after its save.
-    void holdReadLine() { holdReadLine_ = true; }
+    void holdReadLine(bool hold = true) { holdReadLine_ = hold; }
     void readLine() { lines_.line(QString::fromUtf8(edition_.texts.readingCompleted)); }
 
     ModuleLink& link() { return link_; }
@@ -285,6 +285,7 @@ int commandProgram(const Args& args, const Console& console) {
     const bool verify = args.has("verify");
     bool backingUp = args.has("backup");
     int verifyReads = 0;
+    EpromImage previousRead{};
     const auto startProgramming = [&] {
         session.image() = sent;
         link.startProgramming(session.portName());
@@ -297,6 +298,7 @@ int commandProgram(const Args& args, const Console& console) {
     QObject::connect(&backup, &link::BackupRead::saved, &link, [&](const QString& path) {
         session.lines().line(QStringLiteral("backup: ") + QDir::toNativeSeparators(path));
         session.readLine();
+        session.holdReadLine(false); // a read back after programming says it as ever
         backingUp = false;
         // Programming starts once the read has been handled, as in the window.
         QMetaObject::invokeMethod(&link, startProgramming, Qt::QueuedConnection);
@@ -315,6 +317,7 @@ int commandProgram(const Args& args, const Console& console) {
             return;
         }
         backingUp = false;
+        session.holdReadLine(false);
         session.lines().line(QString::fromStdString(
             "backup: the data read failed the memory image's checks on all " + reads +
             " reads: no backup kept; programming without one (--no-backup-if-unreadable)"));
@@ -339,8 +342,14 @@ int commandProgram(const Args& args, const Console& console) {
         if (verifyReads == 0)
             return;
         // Data damaged on the way would show invented differences: read again, and if they
-        // stay damaged, the check cannot be made.
+        // stay damaged, the check cannot be made. Two reads that give the same are what the
+        // module holds: compared.
+        if (verifyReads > 1 && session.image() == previousRead) {
+            link.acceptReadImage();
+            return;
+        }
         if (verifyReads < link::BackupRead::kReads) {
+            previousRead = session.image();
             ++verifyReads;
             QMetaObject::invokeMethod(
                 &link, [&] { link.startReading(session.portName()); }, Qt::QueuedConnection);

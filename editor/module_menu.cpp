@@ -215,19 +215,22 @@ void ModuleMenu::readCompleted(bool doubtful) {
         compared(doubtful);
         break;
     case Purpose::Verify:
-        if (doubtful && verifyReads_ < link::BackupRead::kReads) {
-            // Damaged on the way, most likely: the module is read again, as for a backup.
-            ++verifyReads_;
-            startRead(Purpose::Verify);
-            return;
-        }
-        setLinkBusy(false);
-        if (doubtful) {
+        // Data that fail the image's checks were damaged on the way, unless two reads give
+        // the same: then they are what the module holds, and are compared.
+        if (doubtful && !(verifyReads_ > 1 && image_ == previousVerifyRead_)) {
+            if (verifyReads_ < link::BackupRead::kReads) {
+                previousVerifyRead_ = image_;
+                ++verifyReads_;
+                startRead(Purpose::Verify);
+                return;
+            }
             // Differences found in damaged data would be invented ones.
+            setLinkBusy(false);
             line(window_.edition().moduleMenu.doubtfulData);
             line(window_.edition().linkTrust.verifyUnreadableLine);
             return;
         }
+        setLinkBusy(false);
         verified();
         break;
     case Purpose::Backup:

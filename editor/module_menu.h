@@ -100,7 +100,8 @@ private:
     EpromImage sent_;            // the image the last programming run sent
     SettingsRecord backupBase_;  // what a backup's settings are decoded over
     link::BackupRead backupRead_;
-    int verifyReads_ = 0; // reads made for the check after programming
+    int verifyReads_ = 0;           // reads made for the check after programming
+    EpromImage previousVerifyRead_; // the last of them, when it failed the image's checks
 };
 
 } // namespace zentaro

@@ -378,8 +378,10 @@ private:
             r += "*1";
             if (readsDamaged_ < o_.damageReads && count >= 2) {
                 ++readsDamaged_;
-                r[1] = char(r[1] ^ 0x5A);
-                r[2] = char(r[2] ^ 0x5A);
+                // Noise damages each reply differently.
+                const char noise = char(0x5A + 17 * readsDamaged_);
+                r[1] = char(r[1] ^ noise);
+                r[2] = char(r[2] ^ noise);
             }
             if (o_.hangupDuringRead) {
                 if (!reply(r.substr(0, r.size() / 2)))

@@ -211,7 +211,11 @@ void TestWindowLink::timeOutLeavesWindowUsable() {
     const EpromImage imageBefore = epromImage();
 
     QTest::mouseClick(reading ? w.BBload : w.Bprogramuj, Qt::LeftButton);
-    QVERIFY(waitForLine(w, t(texts.moduleSilent)));
+    // After frames went out the module may hold part of them, and the window says so.
+    const bool partial = options.contains("--silent-from-frame");
+    QVERIFY(waitForLine(w, partial ? t(editionPl().messages.programmingBrokeOff)
+                                   : t(texts.moduleSilent)));
+    QVERIFY(lines(w).contains(t(texts.moduleSilent)));
     QVERIFY(buttonsEnabled(w));
     QVERIFY(!busyCursor());
     QVERIFY(!w.Timer1->enabled());
