@@ -310,6 +310,21 @@ private slots:
         for (const auto& r : kExchangeLogRows)
             check(r.name, editionPl().exchangeLog.*r.field, editionEn().exchangeLog.*r.field,
                   editionG3().exchangeLog.*r.field, r.englishSameAsPolish);
+        const struct {
+            const char* name;
+            const char* LinkTrustTexts::*field;
+        } linkTrustRows[] = {
+            {"backupUnreadableCaption", &LinkTrustTexts::backupUnreadableCaption},
+            {"backupUnreadableQuestion", &LinkTrustTexts::backupUnreadableQuestion},
+            {"backupSkippedLine", &LinkTrustTexts::backupSkippedLine},
+            {"verifyUnreadableLine", &LinkTrustTexts::verifyUnreadableLine},
+            {"programmingUnconfirmed", &LinkTrustTexts::programmingUnconfirmed},
+            {"logIncludeCodes", &LinkTrustTexts::logIncludeCodes},
+            {"logCodesMasked", &LinkTrustTexts::logCodesMasked},
+        };
+        for (const auto& r : linkTrustRows)
+            check(r.name, editionPl().linkTrust.*r.field, editionEn().linkTrust.*r.field,
+                  editionG3().linkTrust.*r.field, false);
         QCOMPARE(text(editionPl().moduleMenu.menu), QStringLiteral("Moduł"));
         QCOMPARE(text(editionEn().moduleMenu.saveLog), QStringLiteral("Save exchange log..."));
     }
