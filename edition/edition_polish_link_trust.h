@@ -19,8 +19,8 @@ inline constexpr LinkTrustTexts kPolishLinkTrust = {
                             "odczytane z modułu nie przeszły kontroli w żadnym z odczytów.",
     .programmingUnconfirmed = "Moduł wysłał więcej odpowiedzi, niż wysłano ramek (spóźniona "
                               "albo podwójna odpowiedź): programowanie nie zostało potwierdzone.",
-    .logIncludeCodes = "Kod PIN i kod dostępu SMS w dzienniku transmisji",
-    .logCodesMasked = "Bajty kodu PIN karty SIM i kodu dostępu SMS zastąpiono znakami \"*\".",
+    .logIncludeCodes = "PIN karty SIM i kod dostępu przez SMS w dzienniku transmisji",
+    .logCodesMasked = "Bajty PIN-u karty SIM i kodu dostępu przez SMS zastąpiono znakami \"*\".",
 };
 
 } // namespace zentaro
