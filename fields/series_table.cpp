@@ -296,6 +296,20 @@ SeriesTable readSeriesTable(std::string_view bytes, const Settings& base, const 
                 error(row, column, e.reason());
             }
         }
+        // The base's user numbers, where no cell replaces them, must also be ones the window
+        // programs.
+        for (int n = 1; n <= kUserCount; ++n) {
+            std::string why;
+            const FieldElement e = *parseElementName("userNumber." + std::to_string(n), why);
+            const bool given =
+                std::any_of(unit.cells.begin(), unit.cells.end(), [&](const SeriesCell& c) {
+                    return c.element.offset() == e.offset() && c.element.field == e.field;
+                });
+            if (given)
+                continue;
+            if (std::optional<std::string> bad = strictValueError(e, s, edition))
+                error(row, 0, "the base's " + e.name() + ": " + *bad);
+        }
         table.units.push_back(std::move(unit));
     }
     if (table.units.empty() && table.errors.empty())
