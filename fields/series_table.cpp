@@ -147,7 +147,9 @@ CsvText parseCsv(std::string_view bytes) {
 }
 
 std::string csvCell(std::string_view text, char separator) {
-    if (text.find_first_of(std::string{'"', '\n', '\r', separator}) == std::string_view::npos &&
+    // Either separator is quoted, so that the reader's guess from the header cannot go wrong.
+    (void)separator;
+    if (text.find_first_of("\"\n\r;,") == std::string_view::npos &&
         (text.empty() || (text.front() != ' ' && text.back() != ' ')))
         return std::string(text);
     std::string out = "\"";
@@ -237,10 +239,6 @@ SeriesTable readSeriesTable(std::string_view bytes, const Settings& base, const 
         const std::optional<FieldElement> e = parseElementName(h, why);
         if (!e) {
             error(1, column, "not a field: " + why);
-            continue;
-        }
-        if (e->field->indexCount() > 0 && h.find_first_of(".[") == std::string::npos) {
-            error(1, column, "the field has indices: name one element, e.g. " + e->name());
             continue;
         }
         const int key = (e->field->block == Block::Notes ? 1 << 16 : 0) + e->offset();
