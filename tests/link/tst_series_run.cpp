@@ -73,8 +73,8 @@ void TestSeriesRun::outcomes_data() {
         << QStringList{"--memory", "MEMORY", "--silent-from-frame", "5"} << U::Fail << Answer::None
         << R::Failed << M::PartiallyWritten << 1 << true;
     QTest::newRow("a byte the memory does not take")
-        << QStringList{"--memory", "MEMORY", "--stuck-at", "300"} << U::Fail << Answer::None
-        << R::Failed << M::WrittenNotVerified << 2 << true;
+        << QStringList{"--fill", "ff", "--stuck-at", "300"} << U::Accept << Answer::None
+        << R::Failed << M::WrittenNotVerified << 4 << false;
 }
 
 void TestSeriesRun::outcomes() {
