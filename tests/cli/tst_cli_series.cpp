@@ -11,6 +11,7 @@
 #include "tests/link/modsim_process.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTimer>
 #include <QtTest>
 
@@ -133,6 +134,7 @@ private slots:
     void failureKeepsTheSummaryTrueAndTheSeriesResumes();
     void unitDoneAsksBeforeProgrammingAgain_data();
     void unitDoneAsksBeforeProgrammingAgain();
+    void programDrivenThroughAPipeWritesReports();
 
 private:
     QString path(const QString& name) const { return temp_.filePath(name); }
@@ -297,6 +299,24 @@ void TestCliSeries::unitDoneAsksBeforeProgrammingAgain() {
     const fields::SeriesSummary after = summaryIn(path("out"));
     const fields::SummaryEntry* b = after.find("Brama B");
     QCOMPARE(b->when == "2026-01-01 10:00:00", programmed == 2);
+}
+
+// The program itself, its answers written into a pipe by a script, with a report per unit.
+void TestCliSeries::programDrivenThroughAPipeWritesReports() {
+    writeInputs();
+    writeText(path("units.csv"), "unit,userNumber.1\r\nBrama A,600100201\r\n");
+    Module module(temp_.path(), 1, moduleBefore(1));
+    QProcess p;
+    p.start(QStringLiteral(ZENTARO_CLI_PATH), args({"--port", module.sim->path(), "--report"}));
+    QVERIFY(p.waitForStarted());
+    p.write("\n");
+    p.closeWriteChannel();
+    const ToolRun r = finished(p);
+    QVERIFY2(r.status == 0, qPrintable(dump(r)));
+    QVERIFY(r.out.contains("connect unit 1 (Brama A) and press Enter; s skips, q stops"));
+    QVERIFY(fileBytes(path("out/Brama A.pdf")).startsWith("%PDF"));
+    QCOMPARE(module.memoryNow().first(kSentBytes),
+             imageOf(load(path("out/Brama A.orvik"))).first(kSentBytes));
 }
 
 QTEST_GUILESS_MAIN(TestCliSeries)
