@@ -300,8 +300,7 @@ const std::vector<CommandDef>& commands() {
         {"program",
          1,
          1,
-         {kPort, kSet, kVerify, kBackup, kNoBackup, kTrace, kTraceCodes, kEdition,
-          kWatch},
+         {kPort, kSet, kVerify, kBackup, kNoBackup, kTrace, kTraceCodes, kEdition, kWatch},
          {"port"},
          std::string("Usage: zentaro-cli program --port PORT FILE.orvik [--set FIELD=VALUE ...]\n"
                      "                           [--verify] [--backup DIR\n"
