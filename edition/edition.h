@@ -209,6 +209,18 @@ struct ReportTexts {
     const char* saveFailed;   // %1: the file, %2: the reason
 };
 
+// The main window's own words beyond its designed captions: why it does not close while an
+// exchange runs, and the names screen readers announce for the tab bar and the differences
+// list.
+struct WindowTexts {
+    // The box that refuses to close the window while the module is programmed or read.
+    const char* closeRefusedCaption;
+    const char* closeWhileProgramming;
+    const char* closeWhileReading;
+    const char* tabBar;           // accessible name of the tab pages' tab bar
+    const char* differencesTable; // accessible name of the differences dialog's table
+};
+
 struct Edition {
     const char* id;          // "pl", "en" or "g3"
     const char* programName; // "zentaro_pl", ...
@@ -263,6 +275,7 @@ struct Edition {
     ModuleMenuTexts moduleMenu;
     ExchangeLogTexts exchangeLog;
     ReportTexts report;
+    WindowTexts window;
 
     // The caption of a control, or nullptr when the table has none.
     const char* caption(std::string_view control) const {

@@ -328,6 +328,19 @@ const Edition kEdition = {
             .page = "Page %1 of %2",
             .saveFailed = "Cannot save the report \"%1\": %2",
         },
+    .window =
+        {
+            .closeRefusedCaption = "Exchange with the module under way",
+            .closeWhileProgramming =
+                "The module is being programmed. Broken off, it would leave the module with "
+                "only part of the new settings.\n\nThe window can be closed once programming "
+                "has ended; its result will appear under Informations.",
+            .closeWhileReading = "The module's settings are being read.\n\nThe window can be "
+                                 "closed once reading has ended; its result will appear under "
+                                 "Informations.",
+            .tabBar = "Settings tabs",
+            .differencesTable = "List of differences",
+        },
 };
 
 } // namespace

@@ -143,6 +143,15 @@ const SafeTextRow<ExchangeLogTexts> kExchangeLogRows[] = {
 };
 static_assert(sizeof(ExchangeLogTexts) == std::size(kExchangeLogRows) * sizeof(const char*));
 
+const SafeTextRow<WindowTexts> kWindowRows[] = {
+    {"closeRefusedCaption", &WindowTexts::closeRefusedCaption, false},
+    {"closeWhileProgramming", &WindowTexts::closeWhileProgramming, false},
+    {"closeWhileReading", &WindowTexts::closeWhileReading, false},
+    {"tabBar", &WindowTexts::tabBar, false},
+    {"differencesTable", &WindowTexts::differencesTable, false},
+};
+static_assert(sizeof(WindowTexts) == std::size(kWindowRows) * sizeof(const char*));
+
 QString text(const char* s) {
     return QString::fromUtf8(s);
 }
@@ -310,6 +319,9 @@ private slots:
         for (const auto& r : kExchangeLogRows)
             check(r.name, editionPl().exchangeLog.*r.field, editionEn().exchangeLog.*r.field,
                   editionG3().exchangeLog.*r.field, r.englishSameAsPolish);
+        for (const auto& r : kWindowRows)
+            check(r.name, editionPl().window.*r.field, editionEn().window.*r.field,
+                  editionG3().window.*r.field, r.englishSameAsPolish);
         QCOMPARE(text(editionPl().moduleMenu.menu), QStringLiteral("Moduł"));
         QCOMPARE(text(editionEn().moduleMenu.saveLog), QStringLiteral("Save exchange log..."));
     }
