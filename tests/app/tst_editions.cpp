@@ -323,7 +323,7 @@ private slots:
             check(r.name, editionPl().window.*r.field, editionEn().window.*r.field,
                   editionG3().window.*r.field, r.englishSameAsPolish);
         QCOMPARE(text(editionPl().moduleMenu.menu), QStringLiteral("Moduł"));
-        QCOMPARE(text(editionEn().moduleMenu.saveLog), QStringLiteral("Save exchange log..."));
+        QCOMPARE(text(editionEn().moduleMenu.saveLog), QStringLiteral("Save exchange log ..."));
     }
 
     void paddedEnglishTexts() {
