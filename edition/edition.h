@@ -267,6 +267,18 @@ struct SeriesTexts {
     const char* resultSkipped;
 };
 
+// The main window's own words beyond its designed captions: why it does not close while an
+// exchange runs, and the names screen readers announce for the tab bar and the differences
+// list.
+struct WindowTexts {
+    // The box that refuses to close the window while the module is programmed or read.
+    const char* closeRefusedCaption;
+    const char* closeWhileProgramming;
+    const char* closeWhileReading;
+    const char* tabBar;           // accessible name of the tab pages' tab bar
+    const char* differencesTable; // accessible name of the differences dialog's table
+};
+
 struct Edition {
     const char* id;          // "pl", "en" or "g3"
     const char* programName; // "zentaro_pl", ...
@@ -322,6 +334,7 @@ struct Edition {
     ExchangeLogTexts exchangeLog;
     ReportTexts report;
     SeriesTexts series;
+    WindowTexts window;
 
     LinkTrustTexts linkTrust;
 

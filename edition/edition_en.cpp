@@ -367,19 +367,34 @@ const Edition kEdition = {
             .resultFailed = "failed",
             .resultSkipped = "skipped",
         },
+    .window =
+        {
+            .closeRefusedCaption = "Exchange with the module under way",
+            .closeWhileProgramming =
+                "The module is being programmed. Broken off, it would leave the module with "
+                "only part of the new settings.\n\nThe window can be closed once programming "
+                "has ended; its result will appear under Informations.",
+            .closeWhileReading = "The module's settings are being read.\n\nThe window can be "
+                                 "closed once reading has ended; its result will appear under "
+                                 "Informations.",
+            .tabBar = "Settings tabs",
+            .differencesTable = "List of differences",
+        },
     .linkTrust =
         {
             .backupUnreadableCaption = "Module backup",
             .backupUnreadableQuestion =
-                "The data read from the module failed their checks (markers or checksum) on "
-                "every read (%1 reads), so no backup was kept.\n\nThe module may never have "
+                "The settings read from the module failed the integrity check (markers or "
+                "checksum) on every read (%1 reads), so no backup was kept.\n\nThe module may "
+                "never have "
                 "been programmed, or the line damages the data. If the module holds settings, "
                 "programming without a backup replaces them for good.\n\nProgram the module "
                 "without a backup?",
             .backupSkippedLine =
-                "No module backup kept (the data failed their checks): programming without one.",
-            .verifyUnreadableLine = "Not verified after programming: the data read back from the "
-                                    "module failed their checks on every read.",
+                "No module backup made (the settings read failed the integrity check): "
+                "programming continues without one.",
+            .verifyUnreadableLine = "Not verified after programming: the settings read back from "
+                                    "the module failed the integrity check on every read.",
             .programmingUnconfirmed =
                 "The module sent more replies than frames were sent (a late or doubled reply): "
                 "programming was not confirmed.",

@@ -8,6 +8,7 @@
 #include "edition/edition_polish_module_menu.h"
 #include "edition/edition_polish_report.h"
 #include "edition/edition_polish_series.h"
+#include "edition/edition_polish_window.h"
 
 namespace zentaro {
 namespace {
@@ -100,6 +101,7 @@ const Edition kEdition = {
     .exchangeLog = kPolishExchangeLog,
     .report = kPolishReportTexts,
     .series = kPolishSeriesTexts,
+    .window = kPolishWindowTexts,
     .linkTrust = kPolishLinkTrust,
 };
 

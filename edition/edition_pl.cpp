@@ -6,6 +6,7 @@
 #include "edition/edition_polish_module_menu.h"
 #include "edition/edition_polish_report.h"
 #include "edition/edition_polish_series.h"
+#include "edition/edition_polish_window.h"
 
 namespace zentaro {
 namespace {
@@ -89,6 +90,7 @@ const Edition kEdition = {
     .exchangeLog = kPolishExchangeLog,
     .report = kPolishReportTexts,
     .series = kPolishSeriesTexts,
+    .window = kPolishWindowTexts,
     .linkTrust = kPolishLinkTrust,
 };
 

@@ -173,6 +173,19 @@ void TGlownaF::LoadReadSettings() {
     RunOptionRules();
 }
 
+const char* TGlownaF::RunningExchangeText() const {
+    if (Link == nullptr)
+        return nullptr;
+    if (Link->programState() != link::ProgramState::psIdle)
+        return edition_.window.closeWhileProgramming;
+    // The menu's reads (a backup before programming, a check after it, a comparison) hold the
+    // link buttons off from start to end, also between a read and the programming it leads to.
+    const bool reading =
+        Link->readState() != link::ReadState::rsIdle ||
+        (moduleMenu != nullptr && moduleMenu->checkLink().readState() != link::ReadState::rsIdle);
+    return reading || linkBusy_ ? edition_.window.closeWhileReading : nullptr;
+}
+
 void TGlownaF::SetLinkBusy(bool busy) {
     Bprogramuj->setEnabled(!busy);
     BBload->setEnabled(!busy);

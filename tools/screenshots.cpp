@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QSettings>
@@ -52,6 +53,15 @@ public:
                             << dialog.windowTitle() << "\"\n";
         dialog.reject();
         return QDialog::Rejected;
+    }
+    // A warning box as the window shows it, saved like the dialogs.
+    void warning(QWidget* parent, const QString& caption, const QString& text) override {
+        QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, parent);
+        box.show();
+        for (int round = 0; round < 5; ++round)
+            QApplication::processEvents();
+        saved = box.grab().save(file);
+        QTextStream(stdout) << file << " " << box.width() << "x" << box.height() << "\n";
     }
     // The pictures show the menu's check items as set here, not as the user's options are.
     QTemporaryDir folder;
@@ -200,6 +210,14 @@ int main(int argc, char** argv) {
     services.file = out.filePath(QString("%1-differences.png").arg(edition->programName));
     services.saved = false;
     services.runModal(differences);
+    if (!services.saved)
+        return 1;
+
+    // The box that keeps the window open while the module is being programmed.
+    services.file = out.filePath(QString("%1-close-refused.png").arg(edition->programName));
+    services.saved = false;
+    services.warning(&window, QString::fromUtf8(edition->window.closeRefusedCaption),
+                     QString::fromUtf8(edition->window.closeWhileProgramming));
     if (!services.saved)
         return 1;
 

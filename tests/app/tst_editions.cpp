@@ -175,6 +175,14 @@ const SafeTextRow<SeriesTexts> kSeriesRows[] = {
     {"resultSkipped", &SeriesTexts::resultSkipped, false},
 };
 static_assert(sizeof(SeriesTexts) == std::size(kSeriesRows) * sizeof(const char*));
+const SafeTextRow<WindowTexts> kWindowRows[] = {
+    {"closeRefusedCaption", &WindowTexts::closeRefusedCaption, false},
+    {"closeWhileProgramming", &WindowTexts::closeWhileProgramming, false},
+    {"closeWhileReading", &WindowTexts::closeWhileReading, false},
+    {"tabBar", &WindowTexts::tabBar, false},
+    {"differencesTable", &WindowTexts::differencesTable, false},
+};
+static_assert(sizeof(WindowTexts) == std::size(kWindowRows) * sizeof(const char*));
 
 QString text(const char* s) {
     return QString::fromUtf8(s);
@@ -363,6 +371,9 @@ private slots:
                   editionG3().series.*r.field, r.englishSameAsPolish);
         QCOMPARE(text(editionPl().series.menuEntry), QStringLiteral("Programowanie serii..."));
         QCOMPARE(text(editionEn().series.loadTable), QStringLiteral("Load table..."));
+        for (const auto& r : kWindowRows)
+            check(r.name, editionPl().window.*r.field, editionEn().window.*r.field,
+                  editionG3().window.*r.field, r.englishSameAsPolish);
         QCOMPARE(text(editionPl().moduleMenu.menu), QStringLiteral("Moduł"));
         QCOMPARE(text(editionEn().moduleMenu.saveLog), QStringLiteral("Save exchange log ..."));
     }
