@@ -102,4 +102,8 @@ QStringList Services::serialPorts() {
     return ports;
 }
 
+QHash<QString, QString> Services::serialPortDescriptions() {
+    return link::serialPortDescriptions();
+}
+
 } // namespace zentaro
