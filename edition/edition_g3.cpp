@@ -7,6 +7,7 @@
 #include "edition/edition_polish_module_menu.h"
 #include "edition/edition_polish_report.h"
 #include "edition/edition_polish_series.h"
+#include "edition/edition_polish_series_window.h"
 
 namespace zentaro {
 namespace {
@@ -87,6 +88,7 @@ const Edition kEdition = {
     .exchangeLog = kPolishExchangeLog,
     .report = kPolishReportTexts,
     .series = kPolishSeriesTexts,
+    .seriesWindow = kPolishSeriesWindow,
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "edition/edition_polish_module_menu.h"
 #include "edition/edition_polish_report.h"
 #include "edition/edition_polish_series.h"
+#include "edition/edition_polish_series_window.h"
 
 namespace zentaro {
 namespace {
@@ -76,6 +77,7 @@ const Edition kEdition = {
     .exchangeLog = kPolishExchangeLog,
     .report = kPolishReportTexts,
     .series = kPolishSeriesTexts,
+    .seriesWindow = kPolishSeriesWindow,
 };
 
 } // namespace
