@@ -170,6 +170,12 @@ void TGlownaF::LoadReadSettings() {
     RunOptionRules();
 }
 
+void TGlownaF::SetSeriesBusy(bool busy) {
+    SetLinkBusy(busy);
+    if (moduleMenu)
+        moduleMenu->setEntriesEnabled(!busy);
+}
+
 void TGlownaF::SetLinkBusy(bool busy) {
     Bprogramuj->setEnabled(!busy);
     BBload->setEnabled(!busy);

@@ -3,6 +3,7 @@
 #include "edition/edition.h"
 #include "editor/file_helpers.h"
 #include "editor/main_window.h"
+#include "editor/series_window.h"
 #include "editor/services.h"
 #include "editor/settings_baseline.h"
 #include "editor/widgets.h"
@@ -67,6 +68,8 @@ ModuleMenu::ModuleMenu(TGlownaF& window)
     openBackups_ = entry(t.openBackups, "OtworzFolderKopii1");
     menu_->addSeparator();
     saveLog_ = entry(t.saveLog, "ZapiszDziennik1");
+    menu_->addSeparator();
+    series_ = entry(window.edition().series.menuEntry, "ProgramowanieSerii1");
 
     // Off unless the installer turned them on in an earlier run.
     QSettings& options = window.services().options();
@@ -85,6 +88,8 @@ ModuleMenu::ModuleMenu(TGlownaF& window)
             [this] { window_.guarded([this] { OpenBackupsFolder(); }); });
     connect(saveLog_, &QAction::triggered, this,
             [this] { window_.guarded([this] { SaveExchangeLog(); }); });
+    connect(series_, &QAction::triggered, this,
+            [this] { window_.guarded([this] { OpenSeriesWindow(); }); });
 
     // The log notes what both links report.
     link::ExchangeLog& log = window.exchangeLog();
@@ -295,6 +300,31 @@ void ModuleMenu::OpenBackupsFolder() {
         return;
     }
     window_.services().openUrl(QUrl::fromLocalFile(folder));
+}
+
+void ModuleMenu::OpenSeriesWindow() {
+    if (seriesWindow_ && seriesWindow_->isVisible()) {
+        seriesWindow_->raise();
+        seriesWindow_->activateWindow();
+        return;
+    }
+    if (seriesWindow_)
+        delete seriesWindow_.data();
+    seriesWindow_ = new SeriesWindow(window_);
+    seriesWindow_->show();
+}
+
+SeriesWindow* ModuleMenu::seriesWindow() const {
+    return seriesWindow_;
+}
+
+bool ModuleMenu::seriesUnitRunning() const {
+    return seriesWindow_ && seriesWindow_->unitRunning();
+}
+
+void ModuleMenu::setEntriesEnabled(bool on) {
+    for (QAction* a : menu_->actions())
+        a->setEnabled(on);
 }
 
 void ModuleMenu::SaveExchangeLog() {

@@ -14,6 +14,7 @@
 #include "settings/eprom_image.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <vector>
@@ -23,6 +24,7 @@ class QMenu;
 
 namespace zentaro {
 
+class SeriesWindow;
 class TGlownaF;
 
 class ModuleMenu : public QObject {
@@ -37,6 +39,15 @@ public:
     QAction* backupAction() const { return backup_; }
     QAction* openBackupsAction() const { return openBackups_; }
     QAction* saveLogAction() const { return saveLog_; }
+    QAction* seriesAction() const { return series_; }
+
+    // "Programowanie serii...": the series window, made afresh with the window's settings as
+    // its base unless it is open already, when it is brought to the front.
+    void OpenSeriesWindow();
+    SeriesWindow* seriesWindow() const;
+    bool seriesUnitRunning() const;
+    // The menu's entries on or off (off while a unit of a series runs).
+    void setEntriesEnabled(bool on);
 
     // "Porównaj z modułem": reads the module on the chosen port and lists the settings that
     // differ from the window's in the differences dialog.
@@ -80,6 +91,8 @@ private:
     QAction* backup_ = nullptr;
     QAction* openBackups_ = nullptr;
     QAction* saveLog_ = nullptr;
+    QAction* series_ = nullptr;
+    QPointer<SeriesWindow> seriesWindow_;
 
     link::TimerWatch watch_;
     EpromImage image_; // what this menu's reads fill

@@ -46,6 +46,9 @@ public:
     virtual QString openFileName(QWidget* parent, const QString& proposed,
                                  const QStringList& filters);
 
+    // The folder dialog: an existing folder, starting at `proposed`; empty when cancelled.
+    virtual QString folderName(QWidget* parent, const QString& proposed);
+
     // Asks the desktop to open a link (mailto: or a web address); the result is not examined.
     virtual void openUrl(const QUrl& url);
 

@@ -32,6 +32,11 @@ struct RecordingServices : zentaro::Services {
     };
     QList<FileAsk> fileAsks;
     QStringList fileAnswers;
+    // The folders the folder dialog gives in turn (none left: a cancel).
+    QStringList folderAnswers;
+    QString folderName(QWidget*, const QString&) override {
+        return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
+    }
     // The serial ports to report, in the port list's order; the machine's when not set.
     std::optional<QStringList> ports;
     int portLists = 0;
