@@ -311,6 +311,8 @@ void SeriesWindow::showTable() {
     }
     showStates();
     units_->resizeColumnsToContents();
+    // The last column takes what is left over once the others fit their contents.
+    units_->horizontalHeader()->setStretchLastSection(false);
     units_->horizontalHeader()->setStretchLastSection(true);
 }
 

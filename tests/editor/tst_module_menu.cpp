@@ -161,7 +161,7 @@ void TestModuleMenu::menuBesidePlik() {
         entries << (a->isSeparator() ? "-" : a->text() + (a->isCheckable() ? " [ ]" : ""));
     QCOMPARE(entries, (QStringList{"Compare with module", "-", "Verify after programming [ ]",
                                    "Back up module before programming [ ]", "Open backups folder",
-                                   "-", "Save exchange log..."}));
+                                   "-", "Save exchange log...", "-", "Program a series..."}));
     QVERIFY(!w.moduleMenu->verifyAction()->isChecked());
     QVERIFY(!w.moduleMenu->backupAction()->isChecked());
 }
