@@ -7,8 +7,25 @@
 
 namespace zentaro::cli {
 
+namespace {
+
+bool writesReports(int argc, char** argv) {
+    if (argc < 2)
+        return false;
+    if (std::strcmp(argv[1], "report") == 0)
+        return true;
+    if (std::strcmp(argv[1], "series") != 0)
+        return false;
+    for (int k = 2; k < argc; ++k)
+        if (std::strcmp(argv[k], "--report") == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
 std::unique_ptr<QCoreApplication> createApplication(int& argc, char** argv) {
-    if (argc < 2 || std::strcmp(argv[1], "report") != 0)
+    if (!writesReports(argc, argv))
         return std::make_unique<QCoreApplication>(argc, argv);
 #if !defined(Q_OS_WIN)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

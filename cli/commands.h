@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -62,9 +63,19 @@ void printWarnings(const Console& console, const std::string& where,
 int commandPorts(const Args& args, const Console& console);
 int commandProgram(const Args& args, const Console& console);
 int commandRead(const Args& args, const Console& console);
+// The module's reply watch, shortened by --watch-ms for tests.
+std::chrono::milliseconds watchInterval(const Args& args);
+
+// A series of modules from a table (series_command.cpp).
+int commandSeries(const Args& args, const Console& console);
+extern const char kSeriesHelp[];
 
 // The settings report as a PDF (report_command.cpp).
 int commandReport(const Args& args, const Console& console);
 extern const char kReportHelp[];
+// The report of `settings`, as "report" writes it, saved atomically to `pdfPath`; the reason
+// when that failed, an empty text when it succeeded. Needs a QGuiApplication.
+QString writeReportPdf(const Settings& settings, const Edition& edition,
+                       const QString& settingsFile, const QString& pdfPath);
 
 } // namespace zentaro::cli

@@ -147,7 +147,9 @@ CsvText parseCsv(std::string_view bytes) {
 }
 
 std::string csvCell(std::string_view text, char separator) {
-    if (text.find_first_of(std::string{'"', '\n', '\r', separator}) == std::string_view::npos &&
+    // Either separator is quoted, so that the reader's guess from the header cannot go wrong.
+    (void)separator;
+    if (text.find_first_of("\"\n\r;,") == std::string_view::npos &&
         (text.empty() || (text.front() != ' ' && text.back() != ' ')))
         return std::string(text);
     std::string out = "\"";
@@ -239,10 +241,6 @@ SeriesTable readSeriesTable(std::string_view bytes, const Settings& base, const 
             error(1, column, "not a field: " + why);
             continue;
         }
-        if (e->field->indexCount() > 0 && h.find_first_of(".[") == std::string::npos) {
-            error(1, column, "the field has indices: name one element, e.g. " + e->name());
-            continue;
-        }
         const int key = (e->field->block == Block::Notes ? 1 << 16 : 0) + e->offset();
         if (const auto [it, added] = firstColumnOf.emplace(key, column); !added) {
             error(1, column,
@@ -295,6 +293,20 @@ SeriesTable readSeriesTable(std::string_view bytes, const Settings& base, const 
             } catch (const InputError& e) {
                 error(row, column, e.reason());
             }
+        }
+        // The base's user numbers, where no cell replaces them, must also be ones the window
+        // programs.
+        for (int n = 1; n <= kUserCount; ++n) {
+            std::string why;
+            const FieldElement e = *parseElementName("userNumber." + std::to_string(n), why);
+            const bool given =
+                std::any_of(unit.cells.begin(), unit.cells.end(), [&](const SeriesCell& c) {
+                    return c.element.offset() == e.offset() && c.element.field == e.field;
+                });
+            if (given)
+                continue;
+            if (std::optional<std::string> bad = strictValueError(e, s, edition))
+                error(row, 0, "the base's " + e.name() + ": " + *bad);
         }
         table.units.push_back(std::move(unit));
     }

@@ -33,7 +33,8 @@ struct CsvText {
 };
 CsvText parseCsv(std::string_view bytes);
 
-// One cell of a CSV record, quoted only where it must be. Texts are UTF-8.
+// One cell of a CSV record, quoted when it holds a quote, a line break or either separator
+// (";" and ","), so that any reader guesses the separator right. Texts are UTF-8.
 std::string csvCell(std::string_view text, char separator);
 
 // Column 1 is "A", 27 is "AA".

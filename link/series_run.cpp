@@ -114,10 +114,13 @@ void SeriesRun::startProgramming() {
 }
 
 void SeriesRun::onImageRead(const EpromImage& read) {
+    // Handled once the link has said the read is complete, so that the lines keep their order.
     if (step_ == Step::Backup)
-        saveBackup(read);
+        QMetaObject::invokeMethod(
+            this, [this, read] { saveBackup(read); }, Qt::QueuedConnection);
     else if (step_ == Step::Verify)
-        compare(read);
+        QMetaObject::invokeMethod(
+            this, [this, read] { compare(read); }, Qt::QueuedConnection);
 }
 
 void SeriesRun::onImageDoubtful() {
