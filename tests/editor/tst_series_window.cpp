@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -119,6 +120,8 @@ private slots:
     void tableErrorsStopEverything_data();
     void tableErrorsStopEverything();
     void unitEndToEnd();
+    void unreadableBackupAsks_data();
+    void unreadableBackupAsks();
     void unitDoneAsksFirst_data();
     void unitDoneAsksFirst();
     void portThatAppearsIsProgrammed();
@@ -159,6 +162,23 @@ void TestSeriesWindow::tableShownWithStates() {
     QVERIFY(f.series->programButton()->isEnabled());
     QVERIFY(f.series->programButton()->isDefault());
     QVERIFY(items(*f.series->steps()).contains(t(texts().resumed).arg(1).arg("Brama B")));
+
+    // Skipped with the reason given, in the summary too; the next unit follows.
+    f.services.answerModal = [](QDialog& d) {
+        auto* ask = qobject_cast<QInputDialog*>(&d);
+        if (ask == nullptr)
+            return int(QDialog::Rejected);
+        ask->setTextValue("brak karty SIM");
+        return int(QDialog::Accepted);
+    };
+    f.series->skipButton()->click();
+    QCOMPARE(f.services.modalRuns, QStringList{"PowodPominieciaDialog"});
+    QCOMPARE(units.item(1, 1)->text(), t(texts().stateSkipped).arg("brak karty SIM"));
+    QCOMPARE(f.series->currentUnit(), 2);
+    std::vector<std::string> problems;
+    const fields::SeriesSummary kept = fields::loadSeriesSummary(
+        std::filesystem::path(f.folder.filePath("seria").toStdU16String()), problems);
+    QVERIFY(kept.find("Brama B") && kept.find("Brama B")->result == fields::UnitResult::Skipped);
 
     // A new series window starts in the same folder.
     f.series->closeButton()->click();
@@ -219,6 +239,12 @@ void TestSeriesWindow::unitEndToEnd() {
     QVERIFY(!f.window->moduleMenu->seriesAction()->isEnabled());
     QVERIFY(!f.series->programButton()->isEnabled());
     QCOMPARE(f.series->units()->item(0, 1)->text(), t(texts().stateRunning));
+    // Neither window closes under a unit.
+    f.series->closeButton()->click();
+    QVERIFY(f.series->isVisible());
+    QVERIFY(!f.window->close());
+    QCOMPARE(f.services.warnings.size(), 2);
+    QCOMPARE(f.services.warnings[0].text, t(texts().busyText));
     QVERIFY(waitUntil([&] { return !f.series->unitRunning(); }));
 
     QCOMPARE(f.series->units()->item(0, 1)->text(), t(texts().stateDone));
@@ -245,6 +271,30 @@ void TestSeriesWindow::unitEndToEnd() {
     const QDir out(f.folder.filePath("seria"));
     QVERIFY(out.exists("Pompa 1.orvik"));
     QVERIFY(out.exists("series.csv"));
+}
+
+void TestSeriesWindow::unreadableBackupAsks_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No: the module keeps what it holds") << false;
+    QTest::newRow("Yes: programmed without a backup") << true;
+}
+
+// A module never programmed gives no backup worth keeping: the window asks (No being the
+// default) before programming it without one.
+void TestSeriesWindow::unreadableBackupAsks() {
+    QFETCH(bool, yes);
+    SeriesFixture f;
+    ModSim sim; // all zero bytes: fails the image's checks
+    f.series->loadTable(writeFile(f.folder, "t.csv", "unit;userNumber.2\nA;600111222\n"));
+    f.series->portList()->setEditText(sim.path());
+    f.services.yes = yes;
+    f.series->programButton()->click();
+    QVERIFY(waitUntil([&] { return !f.series->unitRunning(); }));
+    QCOMPARE(f.services.asked, QStringList{t(texts().noBackupQuestion).arg("A").arg(3)});
+    QCOMPARE(sim.count("stored"), yes ? 1 : 0);
+    QCOMPARE(f.series->currentUnit(), yes ? 1 : 0);
+    QVERIFY(f.series->units()->item(0, 1)->text().startsWith(
+        yes ? t(texts().stateDone) : t(texts().stateFailed).arg(QString())));
 }
 
 void TestSeriesWindow::unitDoneAsksFirst_data() {
