@@ -1,5 +1,5 @@
 // zentaro-cli report: the settings report of a settings file as a PDF, the same document the
-// window's "Raport PDF..." writes.
+// window's "Raport PDF ..." writes.
 #include "cli/commands.h"
 
 #include "report/report_pdf.h"

@@ -349,7 +349,7 @@ private slots:
         QCOMPARE(text(editionPl().series.menuEntry), QStringLiteral("Programowanie serii..."));
         QCOMPARE(text(editionEn().series.loadTable), QStringLiteral("Load table..."));
         QCOMPARE(text(editionPl().moduleMenu.menu), QStringLiteral("Moduł"));
-        QCOMPARE(text(editionEn().moduleMenu.saveLog), QStringLiteral("Save exchange log..."));
+        QCOMPARE(text(editionEn().moduleMenu.saveLog), QStringLiteral("Save exchange log ..."));
     }
 
     void paddedEnglishTexts() {
