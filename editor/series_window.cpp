@@ -112,10 +112,7 @@ SeriesWindow::SeriesWindow(TGlownaF& window)
     updateButtons();
 }
 
-SeriesWindow::~SeriesWindow() {
-    if (unitRunning())
-        window_.SetSeriesBusy(false);
-}
+SeriesWindow::~SeriesWindow() = default;
 
 void SeriesWindow::build() {
     const SeriesWindowTexts& t = window_.edition().seriesWindow;
