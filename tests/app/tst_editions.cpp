@@ -383,29 +383,6 @@ private slots:
         QCOMPARE(edition->caption("Bodswierz") != nullptr, edition->hasRefreshButton);
     }
 
-    void limits_data() {
-        QTest::addColumn<const Edition*>("edition");
-        QTest::addColumn<int>("callingMin");
-        QTest::addColumn<int>("callMin");
-        QTest::addColumn<int>("confirmMin");
-        QTest::newRow("pl") << &editionPl() << 10 << 1 << 10;
-        QTest::newRow("en") << &editionEn() << 1 << 10 << 10;
-        QTest::newRow("g3") << &editionG3() << 10 << 1 << 20;
-    }
-
-    void limits() {
-        QFETCH(const Edition*, edition);
-        QFETCH(int, callingMin);
-        QFETCH(int, callMin);
-        QFETCH(int, confirmMin);
-        QCOMPARE(edition->callingTimer.min, callingMin);
-        QCOMPARE(edition->callingTimer.max, 240);
-        QCOMPARE(edition->callTimer.min, callMin);
-        QCOMPARE(edition->callTimer.max, 255);
-        QCOMPARE(edition->smsConfirmWait.min, confirmMin);
-        QCOMPARE(edition->smsConfirmWait.max, 255);
-    }
-
     void frame_data() {
         QTest::addColumn<const Edition*>("edition");
         QTest::addColumn<QString>("program");
@@ -550,40 +527,42 @@ private slots:
         QCOMPARE(about.Version->text(), version);
     }
 
-    void startUpValues_data() {
+    // The three spin edits whose limits differ between the programs: the edition's limits, the
+    // window's controls, and what they show after start (the factory defaults hold 0 in all
+    // three, so each shows its minimum) and when set below it.
+    void editionSpins_data() {
         QTest::addColumn<const Edition*>("edition");
-        QTest::addColumn<int>("callingTimer");
-        QTest::addColumn<int>("callTimer");
-        QTest::addColumn<int>("smsConfirmWait");
+        QTest::addColumn<int>("callingMin");
+        QTest::addColumn<int>("callMin");
+        QTest::addColumn<int>("confirmMin");
         QTest::newRow("pl") << &editionPl() << 10 << 1 << 10;
         QTest::newRow("en") << &editionEn() << 1 << 10 << 10;
         QTest::newRow("g3") << &editionG3() << 10 << 1 << 20;
     }
 
-    // The factory defaults hold 0 in all three; each field shows its own program's minimum,
-    // and cannot be set below it.
-    void startUpValues() {
+    void editionSpins() {
         QFETCH(const Edition*, edition);
-        QFETCH(int, callingTimer);
-        QFETCH(int, callTimer);
-        QFETCH(int, smsConfirmWait);
-        Program program(*edition);
-        QCOMPARE(program.spin("SEcallingTimer"), callingTimer);
-        QCOMPARE(program.spin("SECALL_TIMER"), callTimer);
-        QCOMPARE(program.spin("SEInNONCSTAT18"), smsConfirmWait);
+        QFETCH(int, callingMin);
+        QFETCH(int, callMin);
+        QFETCH(int, confirmMin);
         const struct {
             const char* name;
-            SpinLimits limits;
-        } fields[] = {{"SEcallingTimer", edition->callingTimer},
-                      {"SECALL_TIMER", edition->callTimer},
-                      {"SEInNONCSTAT18", edition->smsConfirmWait}};
-        for (const auto& [name, limits] : fields) {
-            SpinEdit* field = findControl<SpinEdit>(&program.window(), name);
-            QVERIFY2(field, name);
-            QCOMPARE(field->minimum(), limits.min);
-            QCOMPARE(field->maximum(), limits.max);
+            SpinLimits edition;
+            SpinLimits expected;
+        } spins[] = {{"SEcallingTimer", edition->callingTimer, {callingMin, 240}},
+                     {"SECALL_TIMER", edition->callTimer, {callMin, 255}},
+                     {"SEInNONCSTAT18", edition->smsConfirmWait, {confirmMin, 255}}};
+        Program program(*edition);
+        for (const auto& spin : spins) {
+            QCOMPARE(spin.edition.min, spin.expected.min);
+            QCOMPARE(spin.edition.max, spin.expected.max);
+            QCOMPARE(program.spin(spin.name), spin.expected.min);
+            SpinEdit* field = findControl<SpinEdit>(&program.window(), spin.name);
+            QVERIFY2(field, spin.name);
+            QCOMPARE(field->minimum(), spin.expected.min);
+            QCOMPARE(field->maximum(), spin.expected.max);
             field->setValue(0);
-            QCOMPARE(field->value(), limits.min);
+            QCOMPARE(field->value(), spin.expected.min);
         }
     }
 

@@ -2,7 +2,8 @@
 // starting the process to the first drawing of its window, and the process's peak memory.
 // Both programs carry the same probe (first_draw_probe.cpp), which reports the drawing and
 // ends the program a moment later. Runs alternate between the programs; the figures are
-// medians, and the ratios medians of the ratios within each round. Prints figures only.
+// medians, and the ratios medians of the ratios within each round. Prints figures; it fails
+// only when a program did not draw its window, or drew a different one from run to run.
 //
 //   bench_startup [--runs N] [--program NAME=PATH]...
 //
@@ -138,6 +139,13 @@ int main(int argc, char** argv) {
             if (!results[i].ok) {
                 std::fprintf(stderr, "bench_startup: %s did not report its first drawing\n",
                              p.name.c_str());
+                allRan = false;
+                continue;
+            }
+            // The window drawn is the whole window, every time the same.
+            if (results[i].widgets <= 0 || (p.widgets != 0 && results[i].widgets != p.widgets)) {
+                std::fprintf(stderr, "bench_startup: %s drew a window of %ld widgets, not %ld\n",
+                             p.name.c_str(), results[i].widgets, p.widgets);
                 allRan = false;
                 continue;
             }
