@@ -82,6 +82,39 @@ bool allEmpty(const std::vector<std::string>& record) {
                        [](const std::string& c) { return trimmed(c).empty(); });
 }
 
+// A file name as a file system that ignores letter case (Windows, macOS) compares it: the
+// letters of Windows-1250, Polish ones included, in lower case; other characters as they are.
+std::string caseFolded(std::string_view utf8) {
+    const std::optional<std::string> cp1250 = cp1250FromUtf8Exact(utf8);
+    if (!cp1250) {
+        std::string out(utf8);
+        for (char& c : out)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return out;
+    }
+    std::string out = *cp1250;
+    for (char& ch : out) {
+        const auto c = static_cast<unsigned char>(ch);
+        unsigned char lower = c;
+        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+            lower = static_cast<unsigned char>(c + 0x20);
+        else if (c == 0x8A || c == 0x8C || c == 0x8D || c == 0x8E || c == 0x8F)
+            lower = static_cast<unsigned char>(c + 0x10); // Š Ś Ť Ž Ź
+        else if (c == 0xA3)
+            lower = 0xB3; // Ł
+        else if (c == 0xA5)
+            lower = 0xB9; // Ą
+        else if (c == 0xAA)
+            lower = 0xBA; // Ş
+        else if (c == 0xAF)
+            lower = 0xBF; // Ż
+        else if (c == 0xBC)
+            lower = 0xBE; // Ľ
+        ch = static_cast<char>(lower);
+    }
+    return out;
+}
+
 } // namespace
 
 CsvText parseCsv(std::string_view bytes) {
@@ -266,10 +299,7 @@ SeriesTable readSeriesTable(std::string_view bytes, const Settings& base, const 
         } else if (unit.stem.empty()) {
             error(row, 1, "the name \"" + unit.name + "\" leaves nothing for a file name");
         } else {
-            std::string key;
-            for (const char c : unit.stem)
-                key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (const auto [it, added] = rowOfStem.emplace(key, row); !added)
+            if (const auto [it, added] = rowOfStem.emplace(caseFolded(unit.stem), row); !added)
                 error(row, 1,
                       "the unit's files would have the same name as those of row " +
                           std::to_string(it->second) + " (" + unit.stem + ")");

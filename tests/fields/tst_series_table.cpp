@@ -144,6 +144,9 @@ void TestSeriesTable::cellErrors_data() {
         << head + "Gate/1;;;;\nGate:1;;;;\n"
         << "row 3, column A (unit): the unit's files would "
            "have the same name as those of row 2";
+    QTest::newRow("names alike but for letter case")
+        << head + "Brama ŁÓDŹ;;;;\nbrama łódź;;;;\n"
+        << "row 3, column A (unit): the unit's files would have the same name as those of row 2";
     QTest::newRow("value beyond the headers") << head + "a;;;;;x\n"
                                               << "row 2, column F: a value";
     QTest::newRow("byte out of range") << QByteArray("unit;smsSendAttempts\na;11\n")
