@@ -279,6 +279,57 @@ struct WindowTexts {
     const char* differencesTable; // accessible name of the differences dialog's table
 };
 
+// The series window: "Moduł" -> "Programowanie serii ...", one base and a table of units
+// programmed in turn. "%1", "%2", ... stand for the values named beside a text.
+struct SeriesWindowTexts {
+    const char* title;          // the window's caption
+    const char* tableFileType;  // the open dialog's file type, "name (*.csv)"
+    const char* tableLabel;     // %1: the table's file
+    const char* noTable;        // before a table is loaded
+    const char* folderLabel;    // "Folder serii:"
+    const char* noFolder;       // before a folder is chosen
+    const char* chooseFolder;   // button choosing the series' folder
+    const char* portLabel;      // "Port:"
+    const char* columnUnit;     // the table's first column
+    const char* columnState;    // the unit's state
+    const char* stateWaiting;   // not programmed yet
+    const char* stateRunning;   // being programmed
+    const char* stateDone;      // programmed and verified
+    const char* stateFailed;    // %1: the reason
+    const char* stateSkipped;   // %1: the reason
+    const char* errorsHeading;  // above the table's errors
+    const char* errorLine;      // %1 row, %2 column, %3 the column's name, %4 what is wrong
+    const char* rowErrorLine;   // %1 row, %2 what is wrong
+    const char* programUnit;    // default button "Programuj jednostkę"
+    const char* skipUnit;       // button
+    const char* startOnConnect; // check box
+    const char* pdfReport;      // check box
+    const char* close;          // button
+    const char* steps;          // the group of step lines
+
+    // Lines
+    const char* tableLoaded;    // %1 units, %2 the table's file
+    const char* tableHasErrors; // %1 how many errors
+    const char* noFolderChosen; // programming asked for without a folder
+    const char* allDone;        // every unit done or skipped
+    const char* waitingForPort; // %1 the unit waiting for its module
+    const char* portAppeared;   // %1 the new port, %2 the unit
+    const char* portGone;       // %1 the port that went away
+    const char* windowBusy;     // the main window's own exchange runs
+    const char* resumed;        // %1 units done already, %2 the next unit
+
+    // Questions and boxes
+    const char* againCaption;
+    const char* againQuestion; // %1 the unit done already
+    const char* noBackupCaption;
+    const char* noBackupQuestion; // %1 the unit, %2 how many reads were tried
+    const char* skipCaption;
+    const char* skipPrompt; // %1 the unit
+    const char* busyCaption;
+    const char* busyText;     // closing while a unit runs
+    const char* folderFailed; // %1 the folder that cannot be made
+};
+
 struct Edition {
     const char* id;          // "pl", "en" or "g3"
     const char* programName; // "zentaro_pl", ...
@@ -337,6 +388,7 @@ struct Edition {
     WindowTexts window;
 
     LinkTrustTexts linkTrust;
+    SeriesWindowTexts seriesWindow;
 
     // The caption of a control, or nullptr when the table has none.
     const char* caption(std::string_view control) const {

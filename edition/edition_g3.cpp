@@ -8,6 +8,7 @@
 #include "edition/edition_polish_module_menu.h"
 #include "edition/edition_polish_report.h"
 #include "edition/edition_polish_series.h"
+#include "edition/edition_polish_series_window.h"
 #include "edition/edition_polish_window.h"
 
 namespace zentaro {
@@ -103,6 +104,7 @@ const Edition kEdition = {
     .series = kPolishSeriesTexts,
     .window = kPolishWindowTexts,
     .linkTrust = kPolishLinkTrust,
+    .seriesWindow = kPolishSeriesWindow,
 };
 
 } // namespace

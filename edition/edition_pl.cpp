@@ -6,6 +6,7 @@
 #include "edition/edition_polish_module_menu.h"
 #include "edition/edition_polish_report.h"
 #include "edition/edition_polish_series.h"
+#include "edition/edition_polish_series_window.h"
 #include "edition/edition_polish_window.h"
 
 namespace zentaro {
@@ -92,6 +93,7 @@ const Edition kEdition = {
     .series = kPolishSeriesTexts,
     .window = kPolishWindowTexts,
     .linkTrust = kPolishLinkTrust,
+    .seriesWindow = kPolishSeriesWindow,
 };
 
 } // namespace

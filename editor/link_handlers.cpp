@@ -186,6 +186,12 @@ const char* TGlownaF::RunningExchangeText() const {
     return reading || linkBusy_ ? edition_.window.closeWhileReading : nullptr;
 }
 
+void TGlownaF::SetSeriesBusy(bool busy) {
+    SetLinkBusy(busy);
+    if (moduleMenu)
+        moduleMenu->setEntriesEnabled(!busy);
+}
+
 void TGlownaF::SetLinkBusy(bool busy) {
     Bprogramuj->setEnabled(!busy);
     BBload->setEnabled(!busy);

@@ -194,6 +194,12 @@ public:
     // change of the list writes the newest progress first.
     PacedText* ProgressText = nullptr;
 
+    // A unit of a series runs (series_window.cpp): the link buttons and the "Moduł" menu's
+    // entries are off, as during the window's own exchanges.
+    void SetSeriesBusy(bool busy);
+    // One of the window's own exchanges runs.
+    bool LinkBusy() const { return linkBusy_; }
+
     // ---- Dialog openers (dialog_openers.cpp) ---------------------------------------------
     void BB_ConfigNumerWe1Re1Click(QObject* Sender);
     void BB_ConfigNumerSpecWe1Re1Click(QObject* Sender);

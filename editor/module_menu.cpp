@@ -3,6 +3,7 @@
 #include "edition/edition.h"
 #include "editor/file_helpers.h"
 #include "editor/main_window.h"
+#include "editor/series_window.h"
 #include "editor/services.h"
 #include "editor/settings_baseline.h"
 #include "editor/widgets.h"
@@ -74,6 +75,8 @@ ModuleMenu::ModuleMenu(TGlownaF& window)
     // Off in every run: the log is for support and keeps the codes to itself unless asked.
     logCodes_ = entry(window.edition().linkTrust.logIncludeCodes, "DziennikZKodami1");
     logCodes_->setCheckable(true);
+    menu_->addSeparator();
+    series_ = entry(window.edition().series.menuEntry, "ProgramowanieSerii1");
 
     // Off unless the installer turned them on in an earlier run.
     QSettings& options = window.services().options();
@@ -92,6 +95,8 @@ ModuleMenu::ModuleMenu(TGlownaF& window)
             [this] { window_.guarded([this] { OpenBackupsFolder(); }); });
     connect(saveLog_, &QAction::triggered, this,
             [this] { window_.guarded([this] { SaveExchangeLog(); }); });
+    connect(series_, &QAction::triggered, this,
+            [this] { window_.guarded([this] { OpenSeriesWindow(); }); });
 
     // The log notes what both links report.
     link::ExchangeLog& log = window.exchangeLog();
@@ -357,6 +362,31 @@ void ModuleMenu::OpenBackupsFolder() {
         return;
     }
     window_.services().openUrl(QUrl::fromLocalFile(folder));
+}
+
+void ModuleMenu::OpenSeriesWindow() {
+    if (seriesWindow_ && seriesWindow_->isVisible()) {
+        seriesWindow_->raise();
+        seriesWindow_->activateWindow();
+        return;
+    }
+    if (seriesWindow_)
+        delete seriesWindow_.data();
+    seriesWindow_ = new SeriesWindow(window_);
+    seriesWindow_->show();
+}
+
+SeriesWindow* ModuleMenu::seriesWindow() const {
+    return seriesWindow_;
+}
+
+bool ModuleMenu::seriesUnitRunning() const {
+    return seriesWindow_ && seriesWindow_->unitRunning();
+}
+
+void ModuleMenu::setEntriesEnabled(bool on) {
+    for (QAction* a : menu_->actions())
+        a->setEnabled(on);
 }
 
 void ModuleMenu::SaveExchangeLog() {

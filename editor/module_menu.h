@@ -15,6 +15,7 @@
 #include "settings/eprom_image.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <vector>
@@ -24,6 +25,7 @@ class QMenu;
 
 namespace zentaro {
 
+class SeriesWindow;
 class TGlownaF;
 
 class ModuleMenu : public QObject {
@@ -40,6 +42,15 @@ public:
     QAction* saveLogAction() const { return saveLog_; }
     // Check item: the exchange log saved with the SIM PIN and the SMS access code in clear.
     QAction* logCodesAction() const { return logCodes_; }
+    QAction* seriesAction() const { return series_; }
+
+    // "Programowanie serii ...": the series window, made afresh with the window's settings as
+    // its base unless it is open already, when it is brought to the front.
+    void OpenSeriesWindow();
+    SeriesWindow* seriesWindow() const;
+    bool seriesUnitRunning() const;
+    // The menu's entries on or off (off while a unit of a series runs).
+    void setEntriesEnabled(bool on);
 
     // "Porównaj z modułem": reads the module on the chosen port and lists the settings that
     // differ from the window's in the differences dialog.
@@ -90,6 +101,8 @@ private:
     QAction* openBackups_ = nullptr;
     QAction* saveLog_ = nullptr;
     QAction* logCodes_ = nullptr;
+    QAction* series_ = nullptr;
+    QPointer<SeriesWindow> seriesWindow_;
 
     link::TimerWatch watch_;
     EpromImage image_; // what this menu's reads fill

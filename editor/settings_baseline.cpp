@@ -2,6 +2,7 @@
 
 #include "edition/edition.h"
 #include "editor/main_window.h"
+#include "editor/module_menu.h"
 #include "editor/services.h"
 #include "link/module_link.h"
 
@@ -70,6 +71,13 @@ bool TGlownaF::RefuseCloseDuringExchange() {
 }
 
 void TGlownaF::closeEvent(QCloseEvent* event) {
+    // A module half programmed is worse than a window left open.
+    if (moduleMenu && moduleMenu->seriesUnitRunning()) {
+        const SeriesWindowTexts& t = edition_.seriesWindow;
+        services_.warning(this, QString::fromUtf8(t.busyCaption), QString::fromUtf8(t.busyText));
+        event->ignore();
+        return;
+    }
     bool close = true;
     guarded([&] { close = !RefuseCloseDuringExchange() && ConfirmClose(); });
     if (close)

@@ -602,6 +602,11 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
     connect(lineEdit(), &QLineEdit::textEdited, this, &ComboBox::userChanged);
 }
 
+void ComboBox::showPopup() {
+    emit popupAboutToShow();
+    QComboBox::showPopup();
+}
+
 WindowTimer::WindowTimer(QObject* parent) : QTimer(parent) {
     setTimerType(Qt::PreciseTimer);
 }

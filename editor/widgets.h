@@ -213,8 +213,12 @@ class ComboBox : public QComboBox {
 public:
     explicit ComboBox(QWidget* parent = nullptr);
 
+    void showPopup() override;
+
 signals:
     void userChanged();
+    // The drop-down is about to open: the moment to bring its items up to date.
+    void popupAboutToShow();
 };
 
 // The window timer: `setEnabled(true)` starts it only when it is not running, so enabling a

@@ -369,7 +369,7 @@ private slots:
         for (const auto& r : kSeriesRows)
             check(r.name, editionPl().series.*r.field, editionEn().series.*r.field,
                   editionG3().series.*r.field, r.englishSameAsPolish);
-        QCOMPARE(text(editionPl().series.menuEntry), QStringLiteral("Programowanie serii..."));
+        QCOMPARE(text(editionPl().series.menuEntry), QStringLiteral("Programowanie serii ..."));
         QCOMPARE(text(editionEn().series.loadTable), QStringLiteral("Load table..."));
         for (const auto& r : kWindowRows)
             check(r.name, editionPl().window.*r.field, editionEn().window.*r.field,

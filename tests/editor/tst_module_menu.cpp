@@ -166,7 +166,8 @@ void TestModuleMenu::menuBesidePlik() {
     QCOMPARE(entries, (QStringList{"Compare with the module", "-", "Verify after programming [ ]",
                                    "Back up the module before programming [ ]",
                                    "Open backups folder", "-", "Save exchange log ...",
-                                   "SIM PIN and SMS access code in the exchange log [ ]"}));
+                                   "SIM PIN and SMS access code in the exchange log [ ]", "-",
+                                   "Program a series ..."}));
     QVERIFY(!w.moduleMenu->verifyAction()->isChecked());
     QVERIFY(!w.moduleMenu->backupAction()->isChecked());
 }
