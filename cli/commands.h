@@ -4,10 +4,12 @@
 
 #include "cli/cli_app.h"
 #include "edition/edition.h"
+#include "settings/file_save.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -49,7 +51,8 @@ Settings readSettingsFile(const QString& path);
 void writeSettingsFile(const QString& path, const Settings& s);
 // Writes the whole content to a temporary file beside `path` and then puts it in place, so
 // an existing file is replaced only by a complete one.
-void writeFileBytes(const QString& path, const QByteArray& bytes);
+void writeFileBytes(const QString& path, const QByteArray& bytes,
+                    FileAccess access = FileAccess::Default);
 
 // Applies each "FIELD=VALUE" of --set; warnings are printed, a value the field cannot hold
 // ends the command with the usage status.
@@ -62,9 +65,19 @@ void printWarnings(const Console& console, const std::string& where,
 int commandPorts(const Args& args, const Console& console);
 int commandProgram(const Args& args, const Console& console);
 int commandRead(const Args& args, const Console& console);
+// The module's reply watch, shortened by --watch-ms for tests.
+std::chrono::milliseconds watchInterval(const Args& args);
+
+// A series of modules from a table (series_command.cpp).
+int commandSeries(const Args& args, const Console& console);
+extern const char kSeriesHelp[];
 
 // The settings report as a PDF (report_command.cpp).
 int commandReport(const Args& args, const Console& console);
 extern const char kReportHelp[];
+// The report of `settings`, as "report" writes it, saved atomically to `pdfPath`; the reason
+// when that failed, an empty text when it succeeded. Needs a QGuiApplication.
+QString writeReportPdf(const Settings& settings, const Edition& edition,
+                       const QString& settingsFile, const QString& pdfPath);
 
 } // namespace zentaro::cli

@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -39,6 +42,15 @@ void printError(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+std::optional<std::string> readInputLine() {
+    std::string line;
+    if (!std::getline(std::cin, line))
+        return std::nullopt;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -58,6 +70,7 @@ int main(int argc, char** argv) {
         [&out](const std::string& text) { out.write(text); },
         printError,
         zentaro::cli::stdoutIsTerminal(),
+        readInputLine,
     };
     int status = zentaro::cli::runCli(*args, console);
     if (const int error = out.error()) {

@@ -134,10 +134,10 @@ execute_process(COMMAND ${MAKE} -k -s -O -j${JOBS} -f ${WORK}/Makefile all
                 WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status)
 string(TIMESTAMP end "%s")
 math(EXPR seconds "${end} - ${start}")
-set(summary "${total} compile units for Windows, those changed since the last run checked in "
-            "${seconds} s, ${JOBS} at a time")
+string(CONCAT summary "${total} compile units for Windows, those changed since the last run "
+                      "checked in ${seconds} s, ${JOBS} at a time")
 if(unix_only GREATER 0)
-    string(APPEND summary "; ${unix_only} of targets only Unix builds were left out")
+    string(APPEND summary "; ${unix_only} units of targets only Unix builds have were left out")
 endif()
 if(missing GREATER 0)
     string(APPEND summary "; ${missing} moc outputs not built yet were left out")
