@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <stdexcept>
@@ -31,6 +32,7 @@ struct Args {
     std::string command;
     std::vector<QString> positional;
     std::map<std::string, std::vector<QString>> options; // by long name, every value given
+    QStringList given; // the command's name and its arguments as given
 
     bool has(const std::string& name) const { return options.contains(name); }
     QString value(const std::string& name) const {

@@ -1,13 +1,13 @@
-// zentaro-cli report: the settings report of a settings file as a PDF, the same document the
-// window's "Raport PDF..." writes.
-#include "cli/commands.h"
+// zentaro-cli report: the settings report of a settings file as a PDF, written by
+// zentaro-cli-report (report_writer.cpp).
+#include "cli/report_program.h"
 
-#include "report/report_pdf.h"
-#include "report/settings_report.h"
-
-#include <QDate>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QProcess>
+
+#include <cstdio>
 
 namespace zentaro::cli {
 
@@ -25,20 +25,35 @@ const char kReportHelp[] =
     "                       (default pl)\n"
     "  --include-codes      show the SIM PIN and the SMS access code\n";
 
-int commandReport(const Args& args, const Console&) {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        throw CliError(kExitUsage, "report: the tool was started without its graphics "
-                                   "library, which the PDF's fonts need");
-    const Edition& edition = editionOf(args);
-    const QString path = args.positional[0];
-    const Settings settings = readSettingsFile(path);
-    report::ReportOptions options;
-    options.includeCodes = args.has("include-codes");
-    options.fileName = str(QFileInfo(path).fileName());
-    options.date = str(QDate::currentDate().toString(Qt::ISODate));
-    writeFileBytes(args.value("output"),
-                   report::reportPdf(report::buildReport(settings, edition, options)));
-    return kExitOk;
+int (*reportWriter)(const Args& args, const Console& console) = nullptr;
+
+int commandReport(const Args& args, const Console& console) {
+    if (reportWriter)
+        return reportWriter(args, console);
+    // The report program answers on this process's own streams.
+    const QString program =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kReportProgram));
+    // Without it there are no fonts for the PDF.
+    if (!QFileInfo(program).isFile() && !QFileInfo(program + QLatin1String(".exe")).isFile())
+        throw CliError(kExitUsage, std::string("report: the tool was started without its "
+                                               "graphics library, which the PDF's fonts need, "
+                                               "and ") +
+                                       kReportProgram + ", which has it, is not beside it");
+    std::fflush(stdout);
+    QProcess child;
+    child.setProgram(program);
+    child.setArguments(args.given);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.setInputChannelMode(QProcess::ForwardedInputChannel);
+    child.start();
+    if (!child.waitForStarted(-1))
+        throw CliError(kExitFile, std::string("report: cannot start ") + kReportProgram +
+                                      ", which writes the PDF: " + str(child.errorString()));
+    child.waitForFinished(-1);
+    if (child.exitStatus() != QProcess::NormalExit)
+        throw CliError(kExitFile, std::string("report: ") + kReportProgram +
+                                      ", which writes the PDF, ended abnormally");
+    return child.exitCode();
 }
 
 } // namespace zentaro::cli

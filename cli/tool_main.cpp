@@ -1,5 +1,6 @@
-// zentaro-cli: see "zentaro-cli --help".
-#include "cli/application.h"
+// What zentaro-cli and zentaro-cli-report do once their application object exists.
+#include "cli/tool_main.h"
+
 #include "cli/cli_app.h"
 #include "cli/terminal.h"
 
@@ -41,10 +42,9 @@ void printError(const std::string& line) {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    const std::unique_ptr<QCoreApplication> application =
-        zentaro::cli::createApplication(argc, argv);
-    QCoreApplication& app = *application;
+namespace zentaro::cli {
+
+int toolMain(int argc, char** argv) {
     zentaro::cli::prepareConsole();
     std::string badArgument;
     const std::optional<QStringList> args = zentaro::cli::commandArguments(argc, argv, badArgument);
@@ -69,3 +69,5 @@ int main(int argc, char** argv) {
     }
     return status;
 }
+
+} // namespace zentaro::cli

@@ -1,0 +1,21 @@
+// zentaro-cli-report: "zentaro-cli report", which zentaro-cli hands over to this program so
+// that the other commands run without Qt's graphics library. Takes the same arguments as
+// zentaro-cli and answers the same way.
+#include "cli/report_program.h"
+#include "cli/tool_main.h"
+
+#include <QGuiApplication>
+#include <QtGlobal>
+
+int main(int argc, char** argv) {
+    // A PDF needs fonts, and so a QGuiApplication. It runs on the platform QT_QPA_PLATFORM
+    // names or, where none is named, on one that needs no display (offscreen; Windows' own
+    // platform needs none).
+#if !defined(Q_OS_WIN)
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    QGuiApplication app(argc, argv);
+    zentaro::cli::reportWriter = zentaro::cli::writeReport;
+    return zentaro::cli::toolMain(argc, argv);
+}
