@@ -1,5 +1,5 @@
 // The settings report of a settings file as a PDF, the same document the window's
-// "Raport PDF..." writes; part of zentaro-cli-report.
+// "Raport PDF ..." writes; part of zentaro-cli-report.
 #include "cli/report_program.h"
 
 #include "report/report_pdf.h"

@@ -78,6 +78,11 @@ struct AccessibleTexts {
     const char* portList; // "port": the serial-port list of the top strip
     const char* input;    // "Wejście " + input number, for the rows of the inputs tab
     const char* reaction; // "reakcja " + reaction number (1: switching on, 2: switching off)
+
+    // Captions that the window shows misspelt, as the names say them: a screen reader reads
+    // "Wyłacz" and "Wyłącz" differently. The window's own caption is used for every other
+    // control.
+    std::span<const ControlCaption> spokenCaptions;
 };
 
 // The program's own messages beyond the designed texts: the serial port, the settings files,
@@ -128,7 +133,7 @@ struct ModuleMenuTexts {
     const char* verifyAfterProgramming;  // check item
     const char* backupBeforeProgramming; // check item
     const char* openBackups;             // "Otwórz folder kopii"
-    const char* saveLog;                 // "Zapisz dziennik transmisji..."
+    const char* saveLog;                 // "Zapisz dziennik transmisji ..."
 
     // Information-list lines
     const char* compareNone;          // no setting differs
@@ -190,7 +195,7 @@ struct ExchangeLogTexts {
     const char* leftOut;     // %1: bytes beyond what an exchange keeps
 };
 
-// The settings report: "Plik" -> "Raport PDF..." in the window and "zentaro-cli report", a PDF
+// The settings report: "Plik" -> "Raport PDF ..." in the window and "zentaro-cli report", a PDF
 // of the settings for the customer. "%1" and "%2" stand for the values named beside each text.
 struct ReportTexts {
     const char* menuEntry;    // the "Plik" menu's entry

@@ -147,6 +147,11 @@ const ControlCaption kCaptions[] = {
     {"ChBOFFWY2iN", "Disable output 2   "},
 };
 
+// Captions spelt correctly where the controls' names use them.
+const ControlCaption kSpokenCaptions[] = {
+    {"Label30", "Amount of tries sending SMS"},
+};
+
 const Edition kEdition = {
     .id = "en",
     .programName = "zentaro_en",
@@ -209,6 +214,7 @@ const Edition kEdition = {
             .portList = "Port",
             .input = "Input ",
             .reaction = "reaction ",
+            .spokenCaptions = kSpokenCaptions,
         },
     .version =
         {
@@ -229,23 +235,23 @@ const Edition kEdition = {
             .portInUseBy = "The port is in use by another program (process %1).",
             .portInUse = "The port is in use by another program.",
             .portInUseAdvice = "Close that program or choose another port.",
-            .portGroupAdvice = "Serial ports belong to the group \"dialout\": add your user to it "
-                               "(sudo usermod -aG dialout $USER) and log in again.",
+            .portGroupAdvice = "Serial ports belong to the group \"dialout\": add your account to "
+                               "it (sudo usermod -aG dialout $USER) and log in again.",
             .portLost = "The device on port %1 was disconnected or stopped answering; the port "
                         "has been closed.",
-            .portWriteFailed = "Unable to write to com port %1: %2",
-            .portNotOpen = "Com port %1 is not open.",
+            .portWriteFailed = "Unable to write to COM port %1: %2",
+            .portNotOpen = "COM port %1 is not open.",
             .programmingBrokeOff =
                 "Programming did not complete: the module may hold incomplete settings.",
             .readCheckCaption = "Reading settings",
-            .readCheckQuestion = "The data read fail their checks (markers or checksum): they are "
-                                 "damaged, or the module has never been programmed.\n\nLoad "
-                                 "them into the window anyway?",
-            .readNotLoaded = "The data read were not loaded.",
-            .charactersLeftOut = "Left out characters the settings cannot hold: %1",
+            .readCheckQuestion = "The settings read failed the integrity check (markers or "
+                                 "checksum): they are damaged, or the module has never been "
+                                 "programmed.\n\nLoad them into the window anyway?",
+            .readNotLoaded = "The settings read were not loaded.",
+            .charactersLeftOut = "Characters the settings cannot hold were left out: %1",
             .fileSaveFailed = "Cannot save the settings file \"%1\": %2",
             .fileOpenFailed = "Cannot open the settings file \"%1\": %2",
-            .fileDamaged = "not a Zentaro settings file (damaged or foreign data)",
+            .fileDamaged = "the file is damaged or not a Zentaro settings file",
             .fileTooShort = "the file ends before all settings were read",
             .unknownError = "Unknown error",
             .qtLanguage = "",
@@ -253,24 +259,24 @@ const Edition kEdition = {
     .moduleMenu =
         {
             .menu = "Module",
-            .compare = "Compare with module",
+            .compare = "Compare with the module",
             .verifyAfterProgramming = "Verify after programming",
-            .backupBeforeProgramming = "Back up module before programming",
+            .backupBeforeProgramming = "Back up the module before programming",
             .openBackups = "Open backups folder",
-            .saveLog = "Save exchange log...",
+            .saveLog = "Save exchange log ...",
             .compareNone = "Compared with the module: no differences.",
             .compareSome = "Compared with the module: %1 setting(s) differ.",
-            .doubtfulData =
-                "The data read from the module fail their checks (markers or checksum).",
+            .doubtfulData = "The settings read from the module failed the integrity check (markers "
+                            "or checksum).",
             .verifyPassed = "Verified after programming: the module holds the settings sent.",
             .verifySettingsDiffer =
                 "Verified after programming: %1 setting(s) in the module differ from those sent.",
             .verifyBytesDiffer = "Verified after programming: the module's memory differs from "
                                  "what was sent in %1 byte(s).",
             .verifyNotDone = "Not verified after programming: the module could not be read back.",
-            .backupSaved = "Module backed up to the file: %1",
+            .backupSaved = "Module backed up to %1",
             .backupNotProgrammed = "The module holds no valid settings (never programmed?): no "
-                                   "backup kept, programming goes on.",
+                                   "backup made; programming continues.",
             .backupFailedLine = "Programming not started: the module could not be backed up.",
             .backupFailedCaption = "Module backup",
             .backupFailedText = "The module's settings could not be backed up, so programming "
@@ -313,7 +319,7 @@ const Edition kEdition = {
         },
     .report =
         {
-            .menuEntry = "PDF report...",
+            .menuEntry = "PDF report ...",
             .dialogTitle = "PDF report",
             .includeCodes = "Show the SIM PIN and the SMS access code in the report",
             .fileType = "PDF document (*.pdf)",

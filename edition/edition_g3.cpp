@@ -35,6 +35,18 @@ constexpr ControlCaption kOwnCaptions[] = {
 
 constexpr auto kCaptions = joinCaptions(kPolishCaptions, kOwnCaptions);
 
+constexpr ControlCaption kOwnSpokenCaptions[] = {
+    {"Label18", "Wejście uzbrajające"},
+};
+
+constexpr auto kSpokenCaptions = joinCaptions(kPolishSpokenCaptions, kOwnSpokenCaptions);
+
+constexpr AccessibleTexts kAccessible = [] {
+    AccessibleTexts a = kPolishAccessibleTexts;
+    a.spokenCaptions = kSpokenCaptions;
+    return a;
+}();
+
 // The serial-port component of this program words the first line of an open failure its own
 // way.
 constexpr MessageTexts kMessages = [] {
@@ -69,7 +81,7 @@ const Edition kEdition = {
     .notifyOnButton = "podanie masy",
     .notifyOffButton = "zanik masy",
     .texts = kPolishTexts,
-    .accessible = kPolishAccessibleTexts,
+    .accessible = kAccessible,
     .version =
         {
             .fixed = {1, 1, 1, 0},

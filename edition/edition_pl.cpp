@@ -32,6 +32,18 @@ constexpr ControlCaption kOwnCaptions[] = {
 
 constexpr auto kCaptions = joinCaptions(kPolishCaptions, kOwnCaptions);
 
+constexpr ControlCaption kOwnSpokenCaptions[] = {
+    {"Label18", "Wejście blokujące"},
+};
+
+constexpr auto kSpokenCaptions = joinCaptions(kPolishSpokenCaptions, kOwnSpokenCaptions);
+
+constexpr AccessibleTexts kAccessible = [] {
+    AccessibleTexts a = kPolishAccessibleTexts;
+    a.spokenCaptions = kSpokenCaptions;
+    return a;
+}();
+
 const Edition kEdition = {
     .id = "pl",
     .programName = "zentaro_pl",
@@ -58,7 +70,7 @@ const Edition kEdition = {
     .notifyOnButton = "CLIP/SMS",
     .notifyOffButton = "CLIP/SMS",
     .texts = kPolishTexts,
-    .accessible = kPolishAccessibleTexts,
+    .accessible = kAccessible,
     .version =
         {
             .fixed = {1, 1, 1, 0},

@@ -42,10 +42,20 @@ inline constexpr ProgramTexts kPolishTexts = {
     .dialogCancel = "Anuluj",
 };
 
+// Captions spelt correctly where names use them, alike in both programs.
+inline constexpr ControlCaption kPolishSpokenCaptions[] = {
+    {"Label29", "Oczekiwanie na potwierdzenie"},
+    {"Label24", "Wyłącz wyjście 1 po czasie"},
+    {"Label25", "Wyłącz wyjście 2 po czasie"},
+    {"Label57", "Treść wiadomości SMS"},
+};
+
+// The names of both programs; each program adds its own spoken captions.
 inline constexpr AccessibleTexts kPolishAccessibleTexts = {
     .portList = "port",
     .input = "Wejście ",
     .reaction = "reakcja ",
+    .spokenCaptions = {},
 };
 
 inline constexpr ControlCaption kPolishCaptions[] = {

@@ -13,8 +13,8 @@ inline constexpr MessageTexts kPolishMessages = {
     .portInUseBy = "Port jest używany przez inny program (proces %1).",
     .portInUse = "Port jest używany przez inny program.",
     .portInUseAdvice = "Zamknij ten program albo wybierz inny port.",
-    .portGroupAdvice = "Porty szeregowe należą do grupy \"dialout\": dodaj do niej swojego "
-                       "użytkownika (sudo usermod -aG dialout $USER) i zaloguj się ponownie.",
+    .portGroupAdvice = "Porty szeregowe należą do grupy \"dialout\": dodaj do niej swoje konto "
+                       "(sudo usermod -aG dialout $USER) i zaloguj się ponownie.",
     .portLost = "Urządzenie na porcie %1 zostało odłączone albo przestało odpowiadać; port "
                 "został zamknięty.",
     .portWriteFailed = "Nie można wysłać danych do portu %1: %2",

@@ -10,24 +10,25 @@ inline constexpr ModuleMenuTexts kPolishModuleMenu = {
     .menu = "Moduł",
     .compare = "Porównaj z modułem",
     .verifyAfterProgramming = "Sprawdzaj po zaprogramowaniu",
-    .backupBeforeProgramming = "Kopia modułu przed programowaniem",
+    .backupBeforeProgramming = "Rób kopię ustawień modułu przed programowaniem",
     .openBackups = "Otwórz folder kopii",
-    .saveLog = "Zapisz dziennik transmisji...",
-    .compareNone = "Porównanie z modułem: brak różnic.",
-    .compareSome = "Porównanie z modułem: liczba różniących się ustawień: %1.",
+    .saveLog = "Zapisz dziennik transmisji ...",
+    .compareNone = "Porównanie z modułem – brak różnic.",
+    .compareSome = "Porównanie z modułem – liczba różniących się ustawień: %1.",
     .doubtfulData = "Dane odczytane z modułu nie przeszły kontroli (znaczniki lub suma kontrolna).",
-    .verifyPassed = "Sprawdzenie po zaprogramowaniu: moduł zawiera wysłane ustawienia.",
+    .verifyPassed = "Sprawdzenie po zaprogramowaniu – moduł zawiera wysłane ustawienia.",
     .verifySettingsDiffer =
-        "Sprawdzenie po zaprogramowaniu: liczba ustawień innych niż wysłane: %1.",
-    .verifyBytesDiffer = "Sprawdzenie po zaprogramowaniu: pamięć modułu różni się od wysłanej "
+        "Sprawdzenie po zaprogramowaniu – liczba ustawień innych niż wysłane: %1.",
+    .verifyBytesDiffer = "Sprawdzenie po zaprogramowaniu – pamięć modułu różni się od wysłanej "
                          "(liczba bajtów: %1).",
     .verifyNotDone =
         "Sprawdzenie po zaprogramowaniu nie zostało wykonane: nie udało się odczytać modułu.",
-    .backupSaved = "Kopia modułu zapisana w pliku: %1",
+    .backupSaved = "Kopię ustawień modułu zapisano w pliku: %1",
     .backupNotProgrammed = "Moduł nie zawiera poprawnych ustawień (nie był programowany?): "
                            "kopii nie zapisano, programowanie trwa dalej.",
-    .backupFailedLine = "Programowanie nie zostało rozpoczęte: nie udało się wykonać kopii modułu.",
-    .backupFailedCaption = "Kopia modułu",
+    .backupFailedLine =
+        "Programowanie nie zostało rozpoczęte: nie udało się wykonać kopii ustawień modułu.",
+    .backupFailedCaption = "Kopia ustawień modułu",
     .backupFailedText = "Nie udało się wykonać kopii ustawień modułu, więc programowanie nie "
                         "zostało rozpoczęte.\n\n%1\n\nKopię przed programowaniem można wyłączyć "
                         "w menu \"Moduł\".",

@@ -6,18 +6,18 @@
 namespace zentaro {
 
 inline constexpr ReportTexts kPolishReportTexts = {
-    .menuEntry = "Raport PDF...",
+    .menuEntry = "Raport PDF ...",
     .dialogTitle = "Raport PDF",
-    .includeCodes = "Pokaż w raporcie pin karty i kod dostępu przez SMS",
+    .includeCodes = "Pokaż w raporcie PIN karty SIM i kod dostępu przez SMS",
     .fileType = "Dokument PDF (*.pdf)",
     .title = "Raport ustawień modułu GSM",
     .date = "Data: %1",
     .settingsFile = "Plik ustawień: %1",
     .program = "Program: %1",
-    .codesHidden = "Pin karty i kod dostępu przez SMS zastąpiono gwiazdkami.",
+    .codesHidden = "PIN karty SIM i kod dostępu przez SMS zastąpiono gwiazdkami.",
     .yes = "tak",
     .no = "nie",
-    .unused = "Nieużywane: %1",
+    .unused = "Bez ustawień: %1",
     .page = "Strona %1 z %2",
     .saveFailed = "Nie można zapisać raportu \"%1\": %2",
 };

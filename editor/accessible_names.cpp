@@ -4,7 +4,8 @@
 // the meaning of a control comes from its row and column, or where several controls of a page
 // share one caption, the name is composed of the texts around it, most general first:
 // "Wejście 3, reakcja 1, Treść wiadomości SMS". Buttons keep their caption at the end of the
-// name, so that the name still holds what the button shows. No visible text changes.
+// name, so that the name still holds what the button shows. A label the window shows misspelt
+// is said in its correct spelling (the edition's spoken captions). No visible text changes.
 #include "edition/edition.h"
 #include "editor/main_window.h"
 
@@ -51,13 +52,22 @@ void TGlownaF::nameControls() {
     auto name = [&](const QString& controlName, const QString& accessible) {
         control(controlName)->setAccessibleName(accessible);
     };
+    const AccessibleTexts& texts = edition_.accessible;
+    // A label's caption as names say it.
+    auto said = [&](const char* label) {
+        for (const ControlCaption& c : texts.spokenCaptions)
+            if (qstrcmp(c.control, label) == 0)
+                return QString::fromUtf8(c.text);
+        return caption(label);
+    };
     auto buddy = [&](const char* label, const QString& controlName) {
         qobject_cast<QLabel*>(control(label))->setBuddy(control(controlName));
+        if (said(label) != caption(label))
+            name(controlName, said(label));
     };
     auto shown = [&](const QString& buttonName) {
         return qobject_cast<QAbstractButton*>(control(buttonName))->text();
     };
-    const AccessibleTexts& texts = edition_.accessible;
 
     // Top strip: the port list has no label of its own.
     name("CBcom", QString::fromUtf8(texts.portList));
@@ -85,7 +95,7 @@ void TGlownaF::nameControls() {
         buddy(b.label, b.control);
 
     // The period of the report is the spin edit beside its check box, in hours.
-    name("SEtestokr", namePart(caption("ChBFlags_4")) + u' ' + caption("Label40"));
+    name("SEtestokr", namePart(said("ChBFlags_4")) + u' ' + said("Label40"));
 
     // The two CLIP sets show the same seven captions: their group tells them apart.
     const struct {
@@ -95,13 +105,13 @@ void TGlownaF::nameControls() {
     for (const auto& set : clipSets)
         for (int i = 0; i <= 6; ++i) {
             const QString box = set.prefix + num(i);
-            name(box, composedName({caption(set.group), shown(box)}));
+            name(box, composedName({said(set.group), shown(box)}));
         }
 
     // Users: the heading of the block, then the label beside the field.
     for (int n = 1; n <= 4; ++n) {
         const UserLabels& u = kUserLabels[n - 1];
-        const QString heading = caption(u.heading);
+        const QString heading = said(u.heading);
         const struct {
             const char* label;
             QString control;
@@ -110,7 +120,7 @@ void TGlownaF::nameControls() {
                       {u.notes, "Muser" + num(n)}};
         for (const auto& f : fields) {
             buddy(f.label, f.control);
-            name(f.control, composedName({heading, caption(f.label)}));
+            name(f.control, composedName({heading, said(f.label)}));
         }
     }
 
@@ -127,19 +137,19 @@ void TGlownaF::nameControls() {
         const QString reaction = QString::fromUtf8(texts.reaction) + num(r);
         if (columns.reaction)
             name(reactionButton,
-                 composedName({row, reaction, caption(columns.reaction), shown(reactionButton)}));
+                 composedName({row, reaction, said(columns.reaction), shown(reactionButton)}));
         name(notifyButton,
-             composedName({row, reaction, caption(columns.notify), shown(notifyButton)}));
-        name(textEdit, composedName({row, reaction, caption(columns.text)}));
+             composedName({row, reaction, said(columns.notify), shown(notifyButton)}));
+        name(textEdit, composedName({row, reaction, said(columns.text)}));
     };
 
     // Tab "Wejścia": the rows are numbered inputs; the two times belong to the input.
-    name("ScrollBox1", caption("TabSheet3"));
+    name("ScrollBox1", said("TabSheet3"));
     const Columns inputs{"Label55", "Label60", "Label54"};
     for (int n = 1; n <= 8; ++n) {
         const QString row = QString::fromUtf8(texts.input) + num(n);
-        name("SEtimerPod" + num(n), composedName({row, caption("Label26")}));
-        name("SEtimerTorBuf" + num(n), composedName({row, caption("Label27")}));
+        name("SEtimerPod" + num(n), composedName({row, said("Label26")}));
+        name("SEtimerTorBuf" + num(n), composedName({row, said("Label27")}));
         for (int r = 1; r <= 2; ++r) {
             const QString suffix = "We" + num(n) + "Re" + num(r);
             nameReactions(row, inputs, "BB_ConfigNumer" + suffix, "BBConfigWork" + suffix,
@@ -161,7 +171,7 @@ void TGlownaF::nameControls() {
     for (const auto& s : specialRows)
         for (int r = 1; r <= 2; ++r) {
             const QString suffix = "We" + num(s.index) + "Re" + num(r);
-            nameReactions(caption(s.row), s.columns, "BB_ConfigNumerSpec" + suffix,
+            nameReactions(said(s.row), s.columns, "BB_ConfigNumerSpec" + suffix,
                           "BBConfigWorkSpec" + suffix,
                           "ETSpecSMS_We" + num(s.index) + "_Re" + num(r), r);
         }
@@ -180,7 +190,7 @@ void TGlownaF::nameControls() {
         } codes[] = {{o.onLabel, "EZalWy" + num(n)}, {o.offLabel, "EwylWy" + num(n)}};
         for (const auto& c : codes) {
             buddy(c.label, c.control);
-            name(c.control, composedName({caption(o.group), caption(c.label)}));
+            name(c.control, composedName({said(o.group), said(c.label)}));
         }
     }
 }

@@ -43,7 +43,7 @@ public:
     void Compare();
     // "Otwórz folder kopii": the backups folder in the desktop's file manager.
     void OpenBackupsFolder();
-    // "Zapisz dziennik transmisji...": the exchange log into a text file.
+    // "Zapisz dziennik transmisji ...": the exchange log into a text file.
     void SaveExchangeLog();
 
     // Programming after the click's checks, store and encoding: first the backup read when

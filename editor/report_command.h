@@ -1,4 +1,4 @@
-// "Plik" -> "Raport PDF...": the settings report (report/) of the settings in the window.
+// "Plik" -> "Raport PDF ...": the settings report (report/) of the settings in the window.
 #pragma once
 
 class QMenu;

@@ -49,6 +49,24 @@ QString q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// A column heading as printed: a unit in brackets ("Czas reakcji [ x 0,1s]") stays on one line
+// with the word before it, joined by no-break spaces; the heading may wrap before that word.
+QString columnHeading(const std::string& text) {
+    constexpr QChar kNoBreak(0x00A0);
+    QString s = q(text);
+    for (qsizetype open = s.indexOf(u'['); open >= 0; open = s.indexOf(u'[', open + 1)) {
+        const qsizetype close = s.indexOf(u']', open);
+        if (close < 0)
+            break;
+        for (qsizetype k = open; k < close; ++k)
+            if (s[k] == u' ')
+                s[k] = kNoBreak;
+        for (qsizetype k = open; k > 0 && s[k - 1] == u' '; --k)
+            s[k - 1] = kNoBreak;
+    }
+    return s;
+}
+
 // DejaVu Sans where it is installed (every Linux machine with fonts has it), else the system's
 // own sans serif; either holds every Polish letter.
 QFont font(double points, bool bold = false, bool italic = false) {
@@ -314,7 +332,7 @@ private:
 
         QTextTable* table = cursor_.insertTable(int(to - from) + header, columns, format);
         for (int c = 0; c < int(t.header.size()); ++c)
-            fill(table->cellAt(0, c), t.header[std::size_t(c)], kHeaderFill, true);
+            fill(table->cellAt(0, c), columnHeading(t.header[std::size_t(c)]), kHeaderFill, true);
         for (std::size_t r = from; r < to; ++r) {
             const ReportRow& row = t.rows[r];
             for (std::size_t c = 0; c < row.cells.size(); ++c)
@@ -341,17 +359,18 @@ private:
         const double extra = 2 * (kCellPadding + 1.0) * kDpi / 96.0;
         std::vector<double> shares = t.widths;
         std::vector<double> least(shares.size(), 0.0);
-        const auto widen = [&](std::size_t c, const std::string& text, const QFontMetricsF& m) {
-            static const QRegularExpression blanks(QStringLiteral("\\s+"));
-            for (const QString& word : q(text).split(blanks, Qt::SkipEmptyParts))
+        // The pieces a line may not break: words, and words joined by no-break spaces.
+        const auto widen = [&](std::size_t c, const QString& text, const QFontMetricsF& m) {
+            static const QRegularExpression blanks(QStringLiteral("[ \\t\\r\\n]+"));
+            for (const QString& word : text.split(blanks, Qt::SkipEmptyParts))
                 least[c] = std::max(least[c], (m.horizontalAdvance(word) + extra) / tableWidth);
         };
         for (std::size_t c = 0; c < t.header.size(); ++c)
-            widen(c, t.header[c], bold);
+            widen(c, columnHeading(t.header[c]), bold);
         for (const ReportRow& row : t.rows)
             for (std::size_t c = 0; c < row.cells.size(); ++c)
                 if (!row.cells[c].covered && row.cells[c].columnSpan == 1)
-                    widen(c, row.cells[c].text, row.heading ? bold : plain);
+                    widen(c, q(row.cells[c].text), row.heading ? bold : plain);
         double deficit = 0, spare = 0;
         for (std::size_t c = 0; c < shares.size(); ++c)
             (shares[c] < least[c] ? deficit : spare) += std::abs(shares[c] - least[c]);
@@ -369,12 +388,16 @@ private:
 
     static void fill(QTextTableCell cell, const std::string& text, const QColor& background,
                      bool bold) {
+        fill(cell, q(text), background, bold);
+    }
+    static void fill(QTextTableCell cell, const QString& text, const QColor& background,
+                     bool bold) {
         if (background.isValid()) {
             QTextTableCellFormat format = cell.format().toTableCellFormat();
             format.setBackground(background);
             cell.setFormat(format);
         }
-        cell.firstCursorPosition().insertText(q(text), chars(kCellPoints, bold));
+        cell.firstCursorPosition().insertText(text, chars(kCellPoints, bold));
     }
 
     QTextCursor cursor_;
@@ -388,6 +411,22 @@ private:
     std::set<std::size_t> beforeHeading_;
     std::set<std::pair<std::size_t, std::size_t>> beforeRow_;
 };
+
+// The pages on which some text stands, in order. A page break before a heading can follow a
+// table that ends at the very foot of a page and leave the next page empty: it is not printed.
+std::vector<int> pagesWithText(const QTextDocument& doc, double pageHeight) {
+    // The layout places a line that begins a page up to a fraction of a pixel above its top.
+    constexpr double kRounding = 1.0;
+    std::set<int> pages;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.text().isEmpty() || !b.layout())
+            continue;
+        const double top = doc.documentLayout()->blockBoundingRect(b).top();
+        for (int k = 0; k < b.layout()->lineCount(); ++k)
+            pages.insert(int((top + b.layout()->lineAt(k).y() + kRounding) / pageHeight));
+    }
+    return {pages.begin(), pages.end()};
+}
 
 void setUp(QTextDocument& doc, QPdfWriter& writer, double pageHeight) {
     doc.documentLayout()->setPaintDevice(&writer);
@@ -429,10 +468,12 @@ QByteArray reportPdf(const SettingsReport& r) {
         QPainter painter;
         if (!painter.begin(&writer))
             throw std::runtime_error("the PDF writer cannot start a page");
-        const int pages = doc->pageCount();
+        const std::vector<int> shown = pagesWithText(*doc, pageHeight);
+        const int pages = int(shown.size());
         const QString footer = q(r.pageFooter);
-        for (int p = 0; p < pages; ++p) {
-            if (p > 0)
+        for (int n = 0; n < pages; ++n) {
+            const int p = shown[std::size_t(n)];
+            if (n > 0)
                 writer.newPage();
             painter.save();
             painter.translate(0, -p * pageHeight);
@@ -448,7 +489,7 @@ QByteArray reportPdf(const SettingsReport& r) {
             painter.setFont(font(8));
             const QRectF text(0, rule + 2 * kPoint, width, 10 * kPoint);
             painter.drawText(text, Qt::AlignLeft | Qt::AlignTop, q(r.title));
-            painter.drawText(text, Qt::AlignRight | Qt::AlignTop, footer.arg(p + 1).arg(pages));
+            painter.drawText(text, Qt::AlignRight | Qt::AlignTop, footer.arg(n + 1).arg(pages));
         }
         painter.end();
     }

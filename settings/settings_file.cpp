@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kDamaged = "not a Zentaro settings file (damaged or foreign data)";
+const char* const kDamaged = "the file is damaged or not a Zentaro settings file";
 const char* const kTooShort = "the file ends before all settings were read";
 
 // Reading gives up after this much input or this much data past the settings: a real file

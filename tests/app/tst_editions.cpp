@@ -311,7 +311,7 @@ private slots:
             check(r.name, editionPl().exchangeLog.*r.field, editionEn().exchangeLog.*r.field,
                   editionG3().exchangeLog.*r.field, r.englishSameAsPolish);
         QCOMPARE(text(editionPl().moduleMenu.menu), QStringLiteral("Moduł"));
-        QCOMPARE(text(editionEn().moduleMenu.saveLog), QStringLiteral("Save exchange log..."));
+        QCOMPARE(text(editionEn().moduleMenu.saveLog), QStringLiteral("Save exchange log ..."));
     }
 
     void paddedEnglishTexts() {

@@ -158,7 +158,7 @@ private slots:
                          "dzwonić po 18 "
                          "Użytkownik 3 +48600100203 Łukasz Ślęzak Uwagi 3: klucze u sąsiada "
                          "dzwonić po 18 "
-                         "Nieużywane: Użytkownik 2, Użytkownik 4 "));
+                         "Bez ustawień: Użytkownik 2, Użytkownik 4 "));
     }
 
     void failures_data() {

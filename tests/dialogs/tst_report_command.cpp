@@ -1,4 +1,4 @@
-// "Plik" -> "Raport PDF...": the options, the name offered, the settings as the window shows
+// "Plik" -> "Raport PDF ...": the options, the name offered, the settings as the window shows
 // them, and a failed save.
 #include "editor/services.h"
 #include "editor/widgets.h"
@@ -84,8 +84,8 @@ private slots:
     void entry_data() {
         QTest::addColumn<const Edition*>("edition");
         QTest::addColumn<QString>("text");
-        QTest::newRow("pl") << &editionPl() << "Raport PDF...";
-        QTest::newRow("en") << &editionEn() << "PDF report...";
+        QTest::newRow("pl") << &editionPl() << "Raport PDF ...";
+        QTest::newRow("en") << &editionEn() << "PDF report ...";
     }
 
     // In "Plik", right after "Zapisz jako ...".

@@ -159,9 +159,9 @@ void TestModuleMenu::menuBesidePlik() {
     QStringList entries;
     for (QAction* a : w.moduleMenu->menu()->actions())
         entries << (a->isSeparator() ? "-" : a->text() + (a->isCheckable() ? " [ ]" : ""));
-    QCOMPARE(entries, (QStringList{"Compare with module", "-", "Verify after programming [ ]",
-                                   "Back up module before programming [ ]", "Open backups folder",
-                                   "-", "Save exchange log..."}));
+    QCOMPARE(entries, (QStringList{"Compare with the module", "-", "Verify after programming [ ]",
+                                   "Back up the module before programming [ ]",
+                                   "Open backups folder", "-", "Save exchange log ..."}));
     QVERIFY(!w.moduleMenu->verifyAction()->isChecked());
     QVERIFY(!w.moduleMenu->backupAction()->isChecked());
 }

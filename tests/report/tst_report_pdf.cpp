@@ -11,8 +11,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace zentaro;
 using namespace report_fixture;
+
+Q_DECLARE_METATYPE(const zentaro::Edition*)
 
 class TestReportPdf : public QObject {
     Q_OBJECT
@@ -107,6 +111,35 @@ private slots:
             QVERIFY2(texts[pageOfHeading].contains("Druga Nazwa Wartość wiersz 0 wartość"),
                      qPrintable(QString("%1 rows").arg(rows)));
         }
+    }
+
+    // A column heading that wraps keeps its unit on one line with the word before it, as
+    // "[ x 0,1s]" is read as one piece.
+    void headingUnitsStayWhole_data() {
+        QTest::addColumn<const Edition*>("edition");
+        QTest::addColumn<QString>("piece");
+        QTest::newRow("pl reaction time") << &editionPl() << "reakcji [ x 0,1s]";
+        QTest::newRow("pl blocking time") << &editionPl() << "reakcji. [x 10s]";
+        QTest::newRow("en reaction time") << &editionEn() << "reaction [ x 0,1s]";
+        QTest::newRow("en blocking time") << &editionEn() << "reaction [x 10s]";
+    }
+    void headingUnitsStayWhole() {
+        QFETCH(const Edition*, edition);
+        QFETCH(QString, piece);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("raport.pdf");
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(report::reportPdf(report::buildReport(fullySet(), *edition, {})));
+        file.close();
+        bool ok = false;
+        const QString text = runTool("pdftotext", {"-raw", "-enc", "UTF-8", pdf, "-"}, ok);
+        QVERIFY2(ok, qPrintable(text));
+        QStringList lines = text.split(u'\n');
+        for (QString& line : lines)
+            line = line.replace(QChar(0x00A0), u' ').simplified();
+        QVERIFY2(std::ranges::any_of(lines, [&](const QString& l) { return l.contains(piece); }),
+                 qPrintable(lines.filter("[").join(" | ")));
     }
 };
 

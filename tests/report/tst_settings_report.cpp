@@ -141,8 +141,8 @@ private slots:
                   : QStringList{"Użytkownik 1", "Użytkownik 3"};
         QCOMPARE(rowCaptions(users), expected);
         QCOMPARE(int(users.rows.size()), expected.size());
-        QCOMPARE(q(users.note), shown ? QString("Nieużywane: Użytkownik 4")
-                                      : QString("Nieużywane: Użytkownik 2, Użytkownik 4"));
+        QCOMPARE(q(users.note), shown ? QString("Bez ustawień: Użytkownik 4")
+                                      : QString("Bez ustawień: Użytkownik 2, Użytkownik 4"));
         for (const ReportRow& row : users.rows)
             QCOMPARE(q(row.cells[1].text) == "—" && q(row.cells[2].text) == "—" &&
                          q(row.cells[3].text) == "—",
@@ -156,11 +156,12 @@ private slots:
         SettingsReport r = build(s);
         const ReportTable& inputs = section(r, "wejścia").tables.at(0);
         QVERIFY(inputs.rows.empty());
-        QCOMPARE(q(inputs.note), QString("Nieużywane: Wejscie 1, Wejscie 2, Wejscie 3, Wejscie 4, "
-                                         "Wejscie 5, Wejscie 6, Wejscie 7, Wejscie 8"));
+        QCOMPARE(q(inputs.note),
+                 QString("Bez ustawień: Wejscie 1, Wejscie 2, Wejscie 3, Wejscie 4, "
+                         "Wejscie 5, Wejscie 6, Wejscie 7, Wejscie 8"));
         QVERIFY(section(r, "wejścia specjalne").tables.at(0).rows.empty());
         QCOMPARE(q(section(r, "wyjścia").tables.at(1).note),
-                 QString("Nieużywane: Wyjście 1, Wyjście 2"));
+                 QString("Bez ustawień: Wyjście 1, Wyjście 2"));
 
         s.record.setInputNotify(4, 2, 0x02);
         r = build(s);
@@ -306,8 +307,8 @@ private slots:
             if (f != &ReportTexts::program)
                 QVERIFY2(en != pl, qPrintable(en));
         }
-        QCOMPARE(QString::fromUtf8(editionPl().report.menuEntry), QString("Raport PDF..."));
-        QCOMPARE(QString::fromUtf8(editionEn().report.menuEntry), QString("PDF report..."));
+        QCOMPARE(QString::fromUtf8(editionPl().report.menuEntry), QString("Raport PDF ..."));
+        QCOMPARE(QString::fromUtf8(editionEn().report.menuEntry), QString("PDF report ..."));
     }
 };
 

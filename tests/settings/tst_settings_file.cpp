@@ -225,7 +225,7 @@ void TestSettingsFile::loadRejectsAndChangesNothing_data() {
     QTest::addColumn<std::string>("content");
     QTest::addColumn<QString>("reason");
     const Bytes stream = deflateWith(Sample(8).data(), 6);
-    const QString damaged = "not a Zentaro settings file (damaged or foreign data)";
+    const QString damaged = "the file is damaged or not a Zentaro settings file";
     const QString tooShort = "the file ends before all settings were read";
 
     QTest::newRow("text file") << Bytes("[settings]\r\ncallingTimer=10\r\n") << damaged;
