@@ -248,7 +248,7 @@ int commandProgram(const Args& args, const Console& console) {
         }
         // The read starts once the completion has been handled, as a click would.
         QMetaObject::invokeMethod(
-            &link, [&] { link.startReading(session.portName()); }, Qt::QueuedConnection);
+            &link, [&] { link.continueWithReading(session.portName()); }, Qt::QueuedConnection);
     });
     // The comparison below judges what was read back, whatever the image's own checks say.
     QObject::connect(&link, &ModuleLink::imageReadDoubtful, &link, [&] {

@@ -66,6 +66,19 @@ bool ModuleLink::startReading(const QString& portName) {
     }
     // Closing dropped what the port held, but a device opened anew may still hold replies
     // sent after an earlier run of the tool ended.
+    return beginReading();
+}
+
+bool ModuleLink::continueWithReading(const QString& portName) {
+    if (!port_.isOpen() || port_.name() != portName)
+        return startReading(portName);
+    receivedBytes_.clear();
+    splitter_.clear();
+    // Nothing that came after the last exchange belongs to this one.
+    return beginReading();
+}
+
+bool ModuleLink::beginReading() {
     port_.discardInput();
     readState_ = ReadState::rsReading;
     if (!send(kReadMemory))
