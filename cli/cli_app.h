@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace zentaro::cli {
@@ -29,6 +30,9 @@ struct Console {
     // Standard output is a terminal: the exchanges redraw one progress bar instead of
     // printing a line per step.
     bool terminal = false;
+    // One line of standard input without its line break; nothing at the end of the input.
+    // Read by the commands that ask (series), also when the input is not a terminal.
+    std::function<std::optional<std::string>()> in;
 };
 
 // Runs one command; `args` are the arguments after the program's name. Needs a

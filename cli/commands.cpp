@@ -40,6 +40,7 @@ Module:
   ports     list the serial ports
   program   write a settings file into a module
   read      read a module's settings into a settings file
+  series    program a series of modules from a table of units
 
 "zentaro-cli COMMAND --help" describes a command.
 
@@ -47,6 +48,8 @@ Exit status: 0 success; 1 diff found differences; 2 wrong usage (a --set value
 included); 3 a file cannot be read or written, or holds something a field
 cannot take; 4 the module did not answer, failed or its port would not open;
 5 the module's memory differs from what was sent (program --verify).
+"series": 0 every unit done, 2 the table has errors (nothing sent), 4 a unit
+failed or was not done.
 )";
 
 const char kEditionHelp[] =
@@ -98,6 +101,13 @@ const OptionDef kAcceptDamaged{"accept-damaged", 0, false, false};
 const OptionDef kIncludeCodes{"include-codes", 0, false, false};
 const OptionDef kBackup{"backup", 0, true, false, "a folder name"};
 const OptionDef kTrace{"trace", 0, true, false, "a file name"};
+const OptionDef kSeriesOut{"out", 0, true, false, "a folder name"};
+const OptionDef kReport{"report", 0, false, false};
+const OptionDef kWaitPort{"wait-port", 0, false, false};
+const OptionDef kNoBackup{"no-backup-if-unreadable", 0, false, false};
+// A file listing the "serial ports" --wait-port sees, one a line, read anew at every look:
+// lets tests stand module simulators in for adapters being plugged in.
+const OptionDef kPortList{"port-list", 0, true, false, "a file name"};
 const char kTraceHelp[] =
     "  --trace FILE         write the exchange log into FILE: every byte sent and\n"
     "                       received, with times, and how each exchange ended\n";
@@ -327,6 +337,13 @@ const std::vector<CommandDef>& commands() {
                      "  --accept-damaged     write data that fail the checks all the same\n") +
              kTraceHelp + kEditionHelp,
          commandRead},
+        {"series",
+         1,
+         1,
+         {kBase, kPort, kSeriesOut, kReport, kEdition, kWaitPort, kNoBackup, kWatch, kPortList},
+         {"base", "out"},
+         kSeriesHelp,
+         commandSeries},
     };
     return table;
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -64,6 +65,12 @@ void printWarnings(const Console& console, const std::string& where,
 int commandPorts(const Args& args, const Console& console);
 int commandProgram(const Args& args, const Console& console);
 int commandRead(const Args& args, const Console& console);
+// The module's reply watch, shortened by --watch-ms for tests.
+std::chrono::milliseconds watchInterval(const Args& args);
+
+// A series of modules from a table (series_command.cpp).
+int commandSeries(const Args& args, const Console& console);
+extern const char kSeriesHelp[];
 
 // The settings report as a PDF (report_command.cpp).
 int commandReport(const Args& args, const Console& console);

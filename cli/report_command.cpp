@@ -8,6 +8,7 @@
 #include <QProcess>
 
 #include <cstdio>
+#include <cstring>
 
 namespace zentaro::cli {
 
@@ -26,18 +27,31 @@ const char kReportHelp[] =
     "  --include-codes      show the SIM PIN and the SMS access code\n";
 
 int (*reportWriter)(const Args& args, const Console& console) = nullptr;
+QString (*reportPdfWriter)(const Settings& settings, const Edition& edition,
+                           const QString& settingsFile, const QString& pdfPath) = nullptr;
 
-int commandReport(const Args& args, const Console& console) {
-    if (reportWriter)
-        return reportWriter(args, console);
+bool writesReports(int argc, char** argv) {
+    if (argc < 2)
+        return false;
+    if (std::strcmp(argv[1], "report") == 0)
+        return true;
+    if (std::strcmp(argv[1], "series") != 0)
+        return false;
+    for (int k = 2; k < argc; ++k)
+        if (std::strcmp(argv[k], "--report") == 0)
+            return true;
+    return false;
+}
+
+int runReportProgram(const Args& args, const std::string& what) {
     // The report program answers on this process's own streams.
     const QString program =
         QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kReportProgram));
     // Without it there are no fonts for the PDF.
     if (!QFileInfo(program).isFile() && !QFileInfo(program + QLatin1String(".exe")).isFile())
-        throw CliError(kExitUsage, std::string("report: the tool was started without its "
-                                               "graphics library, which the PDF's fonts need, "
-                                               "and ") +
+        throw CliError(kExitUsage, what +
+                                       ": the tool was started without its graphics library, "
+                                       "which the PDF's fonts need, and " +
                                        kReportProgram + ", which has it, is not beside it");
     std::fflush(stdout);
     QProcess child;
@@ -47,13 +61,19 @@ int commandReport(const Args& args, const Console& console) {
     child.setInputChannelMode(QProcess::ForwardedInputChannel);
     child.start();
     if (!child.waitForStarted(-1))
-        throw CliError(kExitFile, std::string("report: cannot start ") + kReportProgram +
+        throw CliError(kExitFile, what + ": cannot start " + kReportProgram +
                                       ", which writes the PDF: " + str(child.errorString()));
     child.waitForFinished(-1);
     if (child.exitStatus() != QProcess::NormalExit)
-        throw CliError(kExitFile, std::string("report: ") + kReportProgram +
-                                      ", which writes the PDF, ended abnormally");
+        throw CliError(kExitFile,
+                       what + ": " + kReportProgram + ", which writes the PDF, ended abnormally");
     return child.exitCode();
+}
+
+int commandReport(const Args& args, const Console& console) {
+    if (reportWriter)
+        return reportWriter(args, console);
+    return runReportProgram(args, "report");
 }
 
 } // namespace zentaro::cli

@@ -17,5 +17,6 @@ int main(int argc, char** argv) {
 #endif
     QGuiApplication app(argc, argv);
     zentaro::cli::reportWriter = zentaro::cli::writeReport;
+    zentaro::cli::reportPdfWriter = zentaro::cli::writeReportPdf;
     return zentaro::cli::toolMain(argc, argv);
 }

@@ -4,6 +4,8 @@
 
 #include "cli/commands.h"
 
+#include <string>
+
 namespace zentaro::cli {
 
 // The program's name, without the system's suffix for programs.
@@ -16,6 +18,22 @@ int writeReport(const Args& args, const Console& console);
 // What the "report" command runs: writeReport in zentaro-cli-report; unset in zentaro-cli,
 // whose command then starts zentaro-cli-report with its arguments.
 extern int (*reportWriter)(const Args& args, const Console& console);
+
+// What the series command uses to write a unit's report; unset in zentaro-cli. Gives an
+// error's text, or nothing.
+extern QString (*reportPdfWriter)(const Settings& settings, const Edition& edition,
+                                  const QString& settingsFile, const QString& pdfPath);
+QString writeReportPdf(const Settings& settings, const Edition& edition,
+                       const QString& settingsFile, const QString& pdfPath);
+
+// Whether the command line asks for a command that writes reports: "report", or "series"
+// with --report.
+bool writesReports(int argc, char** argv);
+
+// Runs the command in zentaro-cli-report, from the folder of this program, with the same
+// arguments and the process's own streams, and gives its exit status. `what` names the
+// command in the messages when it cannot.
+int runReportProgram(const Args& args, const std::string& what);
 
 // Replaces the process with zentaro-cli-report from the folder of this program, with the same
 // arguments (argv[0] included), where the system can do that; returns when it cannot, and

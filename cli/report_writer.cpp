@@ -4,12 +4,30 @@
 
 #include "report/report_pdf.h"
 #include "report/settings_report.h"
+#include "settings/file_save.h"
 
 #include <QDate>
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <filesystem>
+#include <optional>
+#include <span>
+
 namespace zentaro::cli {
+
+QString writeReportPdf(const Settings& settings, const Edition& edition,
+                       const QString& settingsFile, const QString& pdfPath) {
+    report::ReportOptions options;
+    options.fileName = str(QFileInfo(settingsFile).fileName());
+    options.date = str(QDate::currentDate().toString(Qt::ISODate));
+    const QByteArray pdf = report::reportPdf(report::buildReport(settings, edition, options));
+    const std::optional<std::string> error =
+        writeFileAtomically(std::filesystem::path(pdfPath.toStdU16String()),
+                            std::span(reinterpret_cast<const unsigned char*>(pdf.constData()),
+                                      static_cast<std::size_t>(pdf.size())));
+    return error ? QString::fromStdString(*error) : QString();
+}
 
 int writeReport(const Args& args, const Console&) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))

@@ -112,18 +112,7 @@ std::string describe(const QJsonValue& v) {
 // The Windows-1250 bytes of a text, refusing the first character the code page lacks.
 std::string toCp1250(const QString& text, const std::string& member) {
     refuseLoneSurrogates(text, member);
-    std::string out;
-    for (char32_t c : text.toUcs4()) {
-        const std::optional<std::uint8_t> b = cp1250FromUnicode(c);
-        if (!b) {
-            char code[16];
-            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-            throw InputError(member, "the character '" + QString::fromUcs4(&c, 1).toStdString() +
-                                         "' (" + code + ") cannot be stored in Windows-1250");
-        }
-        out += static_cast<char>(*b);
-    }
-    return out;
+    return cp1250OfUtf8(text.toStdString(), member);
 }
 
 std::uint8_t toByte(double d, const std::string& shown, const std::string& member) {
@@ -149,41 +138,6 @@ std::vector<std::uint8_t> fromHex(const QString& text, const std::string& member
     return out;
 }
 
-void setCode(std::span<std::uint8_t> b, const QString& value, const std::string& member) {
-    const std::string code = toCp1250(value, member);
-    if (code.size() > 2)
-        throw InputError(member,
-                         std::to_string(code.size()) + " characters, a code holds 2 (or none)");
-    b[0] = code.size() > 0 ? static_cast<std::uint8_t>(code[0]) : 0;
-    b[1] = code.size() > 1 ? static_cast<std::uint8_t>(code[1]) : 0;
-}
-
-// The text's characters, then `tail`, then zeros up to the capacity.
-void setText(std::span<std::uint8_t> b, int capacity, const QString& value,
-             const std::vector<std::uint8_t>& tail, std::optional<int> length,
-             const std::string& member) {
-    const std::string text = toCp1250(value, member);
-    const int n = static_cast<int>(text.size());
-    if (n > capacity)
-        throw InputError(member, std::to_string(n) + " characters, the field holds " +
-                                     std::to_string(capacity));
-    if (n + static_cast<int>(tail.size()) > capacity)
-        throw InputError(member, "text and tail together exceed the field's " +
-                                     std::to_string(capacity) + " characters");
-    if (length) {
-        if (*length < 0 || *length > 255)
-            throw InputError(member, "\"length\" must be 0..255");
-        if (*length <= capacity ? *length != n : n != capacity)
-            throw InputError(member, "\"length\" " + std::to_string(*length) +
-                                         " does not match the text's " + std::to_string(n) +
-                                         " characters");
-    }
-    b[0] = static_cast<std::uint8_t>(length.value_or(n));
-    std::fill(b.begin() + 1, b.end(), std::uint8_t{0});
-    std::copy(text.begin(), text.end(), b.begin() + 1);
-    std::copy(tail.begin(), tail.end(), b.begin() + 1 + n);
-}
-
 void applyElement(const FieldElement& e, const QJsonValue& v, Settings& s) {
     const std::string member = e.name();
     const std::span<std::uint8_t> b = e.bytes(s);
@@ -196,13 +150,13 @@ void applyElement(const FieldElement& e, const QJsonValue& v, Settings& s) {
     case FieldKind::Code:
         if (!v.isString())
             throw InputError(member, "expected a text of 2 characters, got " + describe(v));
-        setCode(b, v.toString(), member);
+        storeCode(b, toCp1250(v.toString(), member), member);
         return;
     case FieldKind::Text:
         break;
     }
     if (v.isString()) {
-        setText(b, e.field->capacity, v.toString(), {}, std::nullopt, member);
+        storeText(b, e.field->capacity, toCp1250(v.toString(), member), {}, std::nullopt, member);
         return;
     }
     if (!v.isObject())
@@ -227,7 +181,8 @@ void applyElement(const FieldElement& e, const QJsonValue& v, Settings& s) {
             throw InputError(member, "\"length\" must be a number");
         length = toByte(l.toDouble(), describe(l), member);
     }
-    setText(b, e.field->capacity, o.value("text").toString(), tail, length, member);
+    storeText(b, e.field->capacity, toCp1250(o.value("text").toString(), member), tail, length,
+              member);
 }
 
 void checkLimit(const FieldElement& e, const Settings& s, const Edition& edition,
@@ -423,37 +378,6 @@ void importJson(const QByteArray& json, Settings& s, const Edition& edition,
         throw InputError(*place, "the member is given twice");
     std::set<const FieldInfo*> given;
     applyMembers(doc.object(), "the settings", std::nullopt, s, edition, warnings, given);
-}
-
-void applyAssignment(std::string_view assignment, Settings& s, const Edition& edition,
-                     std::vector<std::string>& warnings) {
-    const std::size_t eq = assignment.find('=');
-    if (eq == std::string_view::npos)
-        throw InputError(std::string(assignment), "expected FIELD=VALUE");
-    const std::string_view name = assignment.substr(0, eq);
-    const std::string_view value = assignment.substr(eq + 1);
-    std::string error;
-    const std::optional<FieldElement> e = parseElementName(name, error);
-    if (!e)
-        throw InputError("", error);
-    const std::string member = e->name();
-    if (e->field->kind == FieldKind::Byte) {
-        const bool isHex = value.starts_with("0x") || value.starts_with("0X");
-        const std::string_view digits = isHex ? value.substr(2) : value;
-        long v = -1;
-        const auto [end, ec] =
-            std::from_chars(digits.data(), digits.data() + digits.size(), v, isHex ? 16 : 10);
-        if (digits.empty() || ec == std::errc::invalid_argument ||
-            end != digits.data() + digits.size())
-            throw InputError(member,
-                             "expected a whole number 0..255, got \"" + std::string(value) + "\"");
-        if (ec == std::errc::result_out_of_range || v < 0 || v > 255)
-            throw InputError(member, std::string(value) + " does not fit in a byte (0..255)");
-        e->bytes(s)[0] = static_cast<std::uint8_t>(v);
-    } else {
-        applyElement(*e, QJsonValue(QString::fromUtf8(value.data(), qsizetype(value.size()))), s);
-    }
-    checkLimit(*e, s, edition, warnings);
 }
 
 } // namespace zentaro::cli

@@ -18,12 +18,12 @@
 
 #include "edition/edition.h"
 #include "fields/element_json.h"
+#include "fields/field_assignment.h"
 #include "fields/record_fields.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,18 +32,6 @@ namespace zentaro::cli {
 
 // The description of the settings is the tool's vocabulary.
 using namespace zentaro::fields;
-
-// A value that a field cannot hold, or a malformed document; names the member concerned.
-class InputError : public std::runtime_error {
-public:
-    InputError(std::string member, const std::string& what)
-        : std::runtime_error(member.empty() ? what : member + ": " + what),
-          member_(std::move(member)) {}
-    const std::string& member() const { return member_; }
-
-private:
-    std::string member_;
-};
 
 // The whole of both blocks, UTF-8, ending with a line break.
 QByteArray exportJson(const Settings& s);
@@ -55,11 +43,6 @@ QByteArray exportJson(const Settings& s);
 // then be partly changed, so callers work on a copy.
 void importJson(const QByteArray& json, Settings& s, const Edition& edition,
                 std::vector<std::string>& warnings);
-
-// Applies "field=value" or "field.i[.j]=value" (the text as typed, UTF-8), with the same
-// checks as importJson. A number may be written in decimal or as 0x.. in hexadecimal.
-void applyAssignment(std::string_view assignment, Settings& s, const Edition& edition,
-                     std::vector<std::string>& warnings);
 
 // Throws InputError naming `member` when `text` holds half of a UTF-16 surrogate pair ("\ud800"
 // in JSON, or a broken argument on Windows): no character, though converting it to UTF-8 or to

@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -40,6 +43,15 @@ void printError(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+std::optional<std::string> readInputLine() {
+    std::string line;
+    if (!std::getline(std::cin, line))
+        return std::nullopt;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
 } // namespace
 
 namespace zentaro::cli {
@@ -58,6 +70,7 @@ int toolMain(int argc, char** argv) {
         [&out](const std::string& text) { out.write(text); },
         printError,
         zentaro::cli::stdoutIsTerminal(),
+        readInputLine,
     };
     int status = zentaro::cli::runCli(*args, console);
     if (const int error = out.error()) {

@@ -214,6 +214,43 @@ struct ReportTexts {
     const char* saveFailed;   // %1: the file, %2: the reason
 };
 
+struct SeriesTexts {
+    const char* menuEntry; // the "Moduł" menu's entry that opens the series window
+    const char* loadTable; // the button that reads the table of units
+
+    // Lines in the series' list, one per step of a unit. %1 is the unit's number, %2 its name,
+    // where they are given.
+    const char* unitStarted;      // %1, %2, %3: the port
+    const char* backupReading;    // the backup read starts
+    const char* readAgain;        // %1: the attempt, %2: of how many; the data failed their checks
+    const char* backupSaved;      // %1: the backup's file
+    const char* backupUnreadable; // every backup read failed its checks
+    const char* withoutBackup;    // programming goes on all the same
+    const char* programming;      // the programming starts
+    const char* verifyReading;    // the read-back starts
+    const char* verified;         // %1: the number of bytes compared
+    const char* verifyDiffers;    // %1 bytes of %2 differ, the first at image byte %3
+    const char* verifyUnreadable; // every read-back failed its checks
+    const char* settingsSaved;    // %1: the unit's settings file
+    const char* reportSaved;      // %1: the unit's report
+    const char* saveFailed;       // %1: a file, %2: the reason
+    const char* summaryFailed;    // %1: series.csv, %2: the reason
+    const char* timedOut;         // the module did not answer
+    const char* numbersTooShort;  // the unit's user numbers hold 1 or 2 characters
+    const char* unitDone;         // %1, %2
+    const char* unitFailed;       // %1, %2, %3: the reason, %4: what the module holds
+    const char* unitSkipped;      // %1, %2, %3: the reason
+
+    // What a module holds after a unit, and how a unit ended, as the list names them.
+    const char* moduleUnchanged;
+    const char* modulePartiallyWritten;
+    const char* moduleWrittenNotVerified;
+    const char* moduleVerified;
+    const char* resultDone;
+    const char* resultFailed;
+    const char* resultSkipped;
+};
+
 struct Edition {
     const char* id;          // "pl", "en" or "g3"
     const char* programName; // "zentaro_pl", ...
@@ -268,6 +305,7 @@ struct Edition {
     ModuleMenuTexts moduleMenu;
     ExchangeLogTexts exchangeLog;
     ReportTexts report;
+    SeriesTexts series;
 
     // The caption of a control, or nullptr when the table has none.
     const char* caption(std::string_view control) const {

@@ -6,6 +6,7 @@
 #include "edition/edition_polish_messages.h"
 #include "edition/edition_polish_module_menu.h"
 #include "edition/edition_polish_report.h"
+#include "edition/edition_polish_series.h"
 
 namespace zentaro {
 namespace {
@@ -97,6 +98,7 @@ const Edition kEdition = {
     .moduleMenu = kPolishModuleMenu,
     .exchangeLog = kPolishExchangeLog,
     .report = kPolishReportTexts,
+    .series = kPolishSeriesTexts,
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "edition/edition_polish_messages.h"
 #include "edition/edition_polish_module_menu.h"
 #include "edition/edition_polish_report.h"
+#include "edition/edition_polish_series.h"
 
 namespace zentaro {
 namespace {
@@ -86,6 +87,7 @@ const Edition kEdition = {
     .moduleMenu = kPolishModuleMenu,
     .exchangeLog = kPolishExchangeLog,
     .report = kPolishReportTexts,
+    .series = kPolishSeriesTexts,
 };
 
 } // namespace

@@ -1,8 +1,10 @@
 // The five tab pages of the main window and the wiring of their controls to the handlers.
 //
 // Layouts size everything from its text, so captions fit whatever font the desktop uses; rows
-// of like controls are built from the tables below.
+// of like controls are built from the tables below. Edits and spin edits take their limits from
+// the settings element they hold (field_controls.h).
 #include "edition/edition.h"
+#include "editor/field_controls.h"
 #include "editor/field_rules.h"
 #include "editor/main_window.h"
 #include "editor/widgets.h"
@@ -17,6 +19,8 @@
 #include <QScrollArea>
 #include <QTextLayout>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace zentaro {
 
@@ -144,17 +148,20 @@ public:
         g->setObjectName(name);
         return g;
     }
-    Edit* edit(QWidget* parent, const QString& name, int limit) {
+    // Edits and spin edits hold elements of the settings; their limits are the elements'.
+    Edit* edit(QWidget* parent, const QString& name) {
         auto* e = new Edit(parent);
         e->setObjectName(name);
-        e->setTypingLimit(limit);
+        e->setTypingLimit(typingLimit(elementOf(name), w_.edition_));
         return e;
     }
-    SpinEdit* spin(QWidget* parent, const QString& name, SpinLimits limits, int maxLength,
-                   int initial) {
-        auto* s = new SpinEdit(limits.min, limits.max, maxLength, parent);
+    // Every spin edit starts at 1, which shows as its minimum where that is higher.
+    SpinEdit* spin(QWidget* parent, const QString& name) {
+        const fields::FieldElement& element = elementOf(name);
+        const SpinLimits limits = spinLimits(element, w_.edition_);
+        auto* s = new SpinEdit(limits.min, limits.max, spinDigits(element, w_.edition_), parent);
         s->setObjectName(name);
-        s->setValue(initial);
+        s->setValue(1);
         keepNarrow(s);
         return s;
     }
@@ -178,6 +185,12 @@ public:
     }
 
 private:
+    static const fields::FieldElement& elementOf(const QString& name) {
+        if (const FieldControl* c = fieldControlNamed(name))
+            return c->element;
+        throw std::logic_error("no field for the control " + name.toStdString());
+    }
+
     TGlownaF& w_;
 };
 
@@ -185,13 +198,12 @@ private:
 
 void TGlownaF::buildTabBasic(QWidget* page) {
     Builder b(*this);
-    const SpinLimits byte1{1, 255};
 
     // SIM card and SMS centre
     QGroupBox* g2 = b.group(page, "GroupBox2");
     auto* g2l = new QGridLayout(g2);
     g2l->addWidget(b.label(g2, "Label1"), 0, 0);
-    Edit* pin = b.edit(g2, "EPin", 4);
+    Edit* pin = b.edit(g2, "EPin");
     widthForChars(pin, 6);
     g2l->addWidget(pin, 0, 1, Qt::AlignLeft);
     g2l->addWidget(b.label(g2, "Label49"), 1, 0);
@@ -199,7 +211,7 @@ void TGlownaF::buildTabBasic(QWidget* page) {
     centre->setObjectName("CBcentrum");
     g2l->addWidget(centre, 1, 1);
     g2l->addWidget(b.label(g2, "Label2"), 2, 0);
-    Edit* csms = b.edit(g2, "Ecsms", 0);
+    Edit* csms = b.edit(g2, "Ecsms");
     csms->setText(caption("Ecsms"));
     g2l->addWidget(csms, 2, 1);
     g2l->setColumnStretch(1, 1);
@@ -207,19 +219,18 @@ void TGlownaF::buildTabBasic(QWidget* page) {
     // SMS sending
     QGroupBox* g7 = b.group(page, "GroupBox7");
     auto* g7l = new QGridLayout(g7);
-    const SpinLimits wait = edition_.smsConfirmWait;
     g7l->addWidget(b.label(g7, "Label29"), 0, 0);
-    g7l->addWidget(b.spin(g7, "SEInNONCSTAT18", wait, 3, wait.min), 0, 1);
+    g7l->addWidget(b.spin(g7, "SEInNONCSTAT18"), 0, 1);
     g7l->addWidget(b.label(g7, "Label22"), 0, 2);
     g7l->addWidget(b.label(g7, "Label30"), 1, 0);
-    g7l->addWidget(b.spin(g7, "SEInONstat916", {1, 10}, 2, 1), 1, 1);
+    g7l->addWidget(b.spin(g7, "SEInONstat916"), 1, 1);
     g7l->setColumnStretch(3, 1);
 
     // Periodic report
     QGroupBox* g10 = b.group(page, "GroupBox10");
     auto* g10l = new QHBoxLayout(g10);
     g10l->addWidget(b.check(g10, "ChBFlags_4"));
-    g10l->addWidget(b.spin(g10, "SEtestokr", {1, 24}, 2, 1));
+    g10l->addWidget(b.spin(g10, "SEtestokr"));
     g10l->addWidget(b.label(g10, "Label40"));
     g10l->addStretch(1);
 
@@ -235,7 +246,7 @@ void TGlownaF::buildTabBasic(QWidget* page) {
     auto* g6l = new QGridLayout(g6);
     g6l->addWidget(b.check(g6, "ChBFlags_5"), 0, 0, 1, 3);
     g6l->addWidget(b.label(g6, "Label28"), 1, 0);
-    Edit* accessCode = b.edit(g6, "EPINMOD", 4);
+    Edit* accessCode = b.edit(g6, "EPINMOD");
     widthForChars(accessCode, 6);
     g6l->addWidget(accessCode, 1, 1);
     g6l->setColumnStretch(2, 1);
@@ -244,10 +255,10 @@ void TGlownaF::buildTabBasic(QWidget* page) {
     QGroupBox* g3 = b.group(page, "GroupBox3");
     auto* g3l = new QGridLayout(g3);
     g3l->addWidget(b.label(g3, "Label3"), 0, 0);
-    g3l->addWidget(b.spin(g3, "SEcallingTimer", edition_.callingTimer, 3, 1), 0, 1);
+    g3l->addWidget(b.spin(g3, "SEcallingTimer"), 0, 1);
     g3l->addWidget(b.label(g3, "Label41"), 0, 2);
     g3l->addWidget(b.label(g3, "Label21"), 1, 0);
-    g3l->addWidget(b.spin(g3, "SECALL_TIMER", edition_.callTimer, 3, 1), 1, 1);
+    g3l->addWidget(b.spin(g3, "SECALL_TIMER"), 1, 1);
     g3l->addWidget(b.label(g3, "Label42"), 1, 2);
     g3l->setColumnStretch(3, 1);
     auto* clipSets = new QHBoxLayout;
@@ -281,7 +292,7 @@ void TGlownaF::buildTabBasic(QWidget* page) {
     int col = 0;
     for (const auto& t : times) {
         g13l->addWidget(b.label(g13, t.label), 1, col++);
-        g13l->addWidget(b.spin(g13, t.spin, byte1, 3, 1), 1, col++);
+        g13l->addWidget(b.spin(g13, t.spin), 1, col++);
     }
     g13l->setColumnStretch(col, 1);
 
@@ -324,11 +335,11 @@ void TGlownaF::buildTabNumbers(QWidget* page) {
         heading->setFont(bold);
         grid->addWidget(heading, 0, 0, 1, 4);
         grid->addWidget(b.label(page, u.number), 1, 0);
-        Edit* number = b.edit(page, "Enruser" + num(n), 13);
+        Edit* number = b.edit(page, "Enruser" + num(n));
         widthForChars(number, 14);
         grid->addWidget(number, 1, 1);
         grid->addWidget(b.label(page, u.name), 2, 0);
-        grid->addWidget(b.edit(page, "Eosoba" + num(n), 0), 2, 1);
+        grid->addWidget(b.edit(page, "Eosoba" + num(n)), 2, 1);
         grid->addWidget(b.label(page, u.notes), 1, 2, Qt::AlignTop);
         auto* memo = new Memo(page);
         memo->setObjectName("Muser" + num(n));
@@ -389,16 +400,15 @@ void TGlownaF::buildTabInputs(QWidget* page) {
 
     const char* rowLabels[] = {"Label8",  "Label9",  "Label10", "Label11",
                                "Label12", "Label13", "Label14", "Label23"};
-    const SpinLimits byte1{1, 255};
     for (int n = 1; n <= 8; ++n) {
         const int row = 1 + (n - 1) * 3;
         const QString rowText = QString::fromUtf8(edition_.inputRowLabelPrefix) + num(n) +
                                 QString::fromUtf8(edition_.inputRowLabelSuffix);
         grid->addWidget(b.labelText(content, rowLabels[n - 1], rowText), row, ColLabel, 2, 1);
-        grid->addWidget(b.spin(content, "SEtimerPod" + num(n), byte1, 3, 1), row, ColReactionTime,
-                        2, 1, Qt::AlignCenter);
-        grid->addWidget(b.spin(content, "SEtimerTorBuf" + num(n), byte1, 3, 1), row, ColBlockTime,
-                        2, 1, Qt::AlignCenter);
+        grid->addWidget(b.spin(content, "SEtimerPod" + num(n)), row, ColReactionTime, 2, 1,
+                        Qt::AlignCenter);
+        grid->addWidget(b.spin(content, "SEtimerTorBuf" + num(n)), row, ColBlockTime, 2, 1,
+                        Qt::AlignCenter);
         for (int r = 1; r <= 2; ++r) {
             const QString suffix = "We" + num(n) + "Re" + num(r);
             grid->addWidget(b.button(content, "BB_ConfigNumer" + suffix,
@@ -409,7 +419,7 @@ void TGlownaF::buildTabInputs(QWidget* page) {
                                      QString::fromUtf8(r == 1 ? edition_.notifyOnButton
                                                               : edition_.notifyOffButton)),
                             row + r - 1, ColNotify);
-            Edit* text = b.edit(content, "ETSMS_We" + num(n) + "_Re" + num(r), 35);
+            Edit* text = b.edit(content, "ETSMS_We" + num(n) + "_Re" + num(r));
             widthForChars(text, 12);
             grid->addWidget(text, row + r - 1, ColText);
         }
@@ -448,7 +458,7 @@ void TGlownaF::buildTabSpecialInputs(QWidget* page) {
             grid->addWidget(b.button(page, "BBConfigWorkSpec" + suffix,
                                      caption(("BBConfigWorkSpec" + suffix).toLatin1())),
                             row + j - 1, ColNotify);
-            grid->addWidget(b.edit(page, "ETSpecSMS_We" + num(r.index) + "_Re" + num(j), 35),
+            grid->addWidget(b.edit(page, "ETSpecSMS_We" + num(r.index) + "_Re" + num(j)),
                             row + j - 1, ColText);
         }
         row += 2;
@@ -460,7 +470,7 @@ void TGlownaF::buildTabSpecialInputs(QWidget* page) {
     // every load and store.
     for (int k : {4, 6})
         for (int j = 1; j <= 2; ++j)
-            b.edit(page, "ETSpecSMS_We" + num(k) + "_Re" + num(j), 0)->setVisible(false);
+            b.edit(page, "ETSpecSMS_We" + num(k) + "_Re" + num(j))->setVisible(false);
 }
 
 // ---- Tab "Wyjścia" ----------------------------------------------------------------------------
@@ -487,17 +497,17 @@ void TGlownaF::buildTabOutputs(QWidget* page) {
         auto* gl = new QGridLayout(g);
         gl->addWidget(b.check(g, o.smsFlag), 0, 0, 1, 4);
         gl->addWidget(b.label(g, o.onLabel), 1, 0);
-        Edit* on = b.edit(g, "EZalWy" + num(n), 2);
+        Edit* on = b.edit(g, "EZalWy" + num(n));
         widthForChars(on, 3);
         gl->addWidget(on, 1, 1, Qt::AlignLeft);
         gl->addWidget(b.label(g, o.offLabel), 2, 0);
-        Edit* off = b.edit(g, "EwylWy" + num(n), 2);
+        Edit* off = b.edit(g, "EwylWy" + num(n));
         widthForChars(off, 3);
         gl->addWidget(off, 2, 1, Qt::AlignLeft);
         gl->addWidget(b.check(g, o.timeFlag), 3, 0, 1, 4);
         gl->addWidget(b.label(g, o.timeLabel), 4, 0);
         auto* time = new QHBoxLayout;
-        time->addWidget(b.spin(g, "SEWy_offTimer" + num(n), {1, 255}, 3, 1));
+        time->addWidget(b.spin(g, "SEWy_offTimer" + num(n)));
         time->addWidget(b.label(g, o.unitLabel));
         time->addStretch(1);
         gl->addLayout(time, 4, 1, 1, 3);
@@ -519,8 +529,7 @@ void TGlownaF::buildTabOutputs(QWidget* page) {
         for (int j = 1; j <= 2; ++j) {
             const QString name = "BBConfigWorkSpecWe" + num(k) + "Re" + num(j);
             grid->addWidget(b.button(g11, name, caption(name.toLatin1())), row + j - 1, 1);
-            grid->addWidget(b.edit(g11, "ETSpecSMS_We" + num(k) + "_Re" + num(j), 35), row + j - 1,
-                            2);
+            grid->addWidget(b.edit(g11, "ETSpecSMS_We" + num(k) + "_Re" + num(j)), row + j - 1, 2);
         }
     }
     grid->setColumnStretch(2, 1);

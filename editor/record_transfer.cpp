@@ -3,7 +3,8 @@
 // The controls are the working copy of the settings: load steps fill them after the record
 // changed from outside, store steps copy them back before the record is used. Each step
 // reaches its controls by the names built below, so the layout and these steps meet only in
-// the names.
+// the names; field_controls.h maps the same names to the fields they hold, and its test keeps
+// the window, the table and the fields library in step.
 #include "editor/main_window.h"
 #include "editor/widgets.h"
 #include "settings/cp1250.h"

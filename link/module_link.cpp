@@ -70,10 +70,13 @@ bool ModuleLink::startReading(const QString& portName) {
 }
 
 bool ModuleLink::continueWithReading(const QString& portName) {
-    if (!port_.isOpen() || port_.name() != portName)
-        return startReading(portName);
     receivedBytes_.clear();
     splitter_.clear();
+    // A port open under that name already stays open as it is.
+    if (!port_.open(portName)) {
+        emit failed(port_.errorString());
+        return false;
+    }
     // Nothing that came after the last exchange belongs to this one.
     return beginReading();
 }

@@ -143,6 +143,39 @@ const SafeTextRow<ExchangeLogTexts> kExchangeLogRows[] = {
 };
 static_assert(sizeof(ExchangeLogTexts) == std::size(kExchangeLogRows) * sizeof(const char*));
 
+const SafeTextRow<SeriesTexts> kSeriesRows[] = {
+    {"menuEntry", &SeriesTexts::menuEntry, false},
+    {"loadTable", &SeriesTexts::loadTable, false},
+    {"unitStarted", &SeriesTexts::unitStarted, false},
+    {"backupReading", &SeriesTexts::backupReading, false},
+    {"readAgain", &SeriesTexts::readAgain, false},
+    {"backupSaved", &SeriesTexts::backupSaved, false},
+    {"backupUnreadable", &SeriesTexts::backupUnreadable, false},
+    {"withoutBackup", &SeriesTexts::withoutBackup, false},
+    {"programming", &SeriesTexts::programming, false},
+    {"verifyReading", &SeriesTexts::verifyReading, false},
+    {"verified", &SeriesTexts::verified, false},
+    {"verifyDiffers", &SeriesTexts::verifyDiffers, false},
+    {"verifyUnreadable", &SeriesTexts::verifyUnreadable, false},
+    {"settingsSaved", &SeriesTexts::settingsSaved, false},
+    {"reportSaved", &SeriesTexts::reportSaved, false},
+    {"saveFailed", &SeriesTexts::saveFailed, false},
+    {"summaryFailed", &SeriesTexts::summaryFailed, false},
+    {"timedOut", &SeriesTexts::timedOut, false},
+    {"numbersTooShort", &SeriesTexts::numbersTooShort, false},
+    {"unitDone", &SeriesTexts::unitDone, false},
+    {"unitFailed", &SeriesTexts::unitFailed, false},
+    {"unitSkipped", &SeriesTexts::unitSkipped, false},
+    {"moduleUnchanged", &SeriesTexts::moduleUnchanged, false},
+    {"modulePartiallyWritten", &SeriesTexts::modulePartiallyWritten, false},
+    {"moduleWrittenNotVerified", &SeriesTexts::moduleWrittenNotVerified, false},
+    {"moduleVerified", &SeriesTexts::moduleVerified, false},
+    {"resultDone", &SeriesTexts::resultDone, false},
+    {"resultFailed", &SeriesTexts::resultFailed, false},
+    {"resultSkipped", &SeriesTexts::resultSkipped, false},
+};
+static_assert(sizeof(SeriesTexts) == std::size(kSeriesRows) * sizeof(const char*));
+
 QString text(const char* s) {
     return QString::fromUtf8(s);
 }
@@ -310,6 +343,11 @@ private slots:
         for (const auto& r : kExchangeLogRows)
             check(r.name, editionPl().exchangeLog.*r.field, editionEn().exchangeLog.*r.field,
                   editionG3().exchangeLog.*r.field, r.englishSameAsPolish);
+        for (const auto& r : kSeriesRows)
+            check(r.name, editionPl().series.*r.field, editionEn().series.*r.field,
+                  editionG3().series.*r.field, r.englishSameAsPolish);
+        QCOMPARE(text(editionPl().series.menuEntry), QStringLiteral("Programowanie serii..."));
+        QCOMPARE(text(editionEn().series.loadTable), QStringLiteral("Load table..."));
         QCOMPARE(text(editionPl().moduleMenu.menu), QStringLiteral("Moduł"));
         QCOMPARE(text(editionEn().moduleMenu.saveLog), QStringLiteral("Save exchange log ..."));
     }
@@ -343,29 +381,6 @@ private slots:
             QVERIFY(extra.remove(QStringLiteral("Bodswierz")));
         QVERIFY2(extra.isEmpty(), qPrintable(QStringList(extra.values()).join(' ')));
         QCOMPARE(edition->caption("Bodswierz") != nullptr, edition->hasRefreshButton);
-    }
-
-    void limits_data() {
-        QTest::addColumn<const Edition*>("edition");
-        QTest::addColumn<int>("callingMin");
-        QTest::addColumn<int>("callMin");
-        QTest::addColumn<int>("confirmMin");
-        QTest::newRow("pl") << &editionPl() << 10 << 1 << 10;
-        QTest::newRow("en") << &editionEn() << 1 << 10 << 10;
-        QTest::newRow("g3") << &editionG3() << 10 << 1 << 20;
-    }
-
-    void limits() {
-        QFETCH(const Edition*, edition);
-        QFETCH(int, callingMin);
-        QFETCH(int, callMin);
-        QFETCH(int, confirmMin);
-        QCOMPARE(edition->callingTimer.min, callingMin);
-        QCOMPARE(edition->callingTimer.max, 240);
-        QCOMPARE(edition->callTimer.min, callMin);
-        QCOMPARE(edition->callTimer.max, 255);
-        QCOMPARE(edition->smsConfirmWait.min, confirmMin);
-        QCOMPARE(edition->smsConfirmWait.max, 255);
     }
 
     void frame_data() {
@@ -512,40 +527,42 @@ private slots:
         QCOMPARE(about.Version->text(), version);
     }
 
-    void startUpValues_data() {
+    // The three spin edits whose limits differ between the programs: the edition's limits, the
+    // window's controls, and what they show after start (the factory defaults hold 0 in all
+    // three, so each shows its minimum) and when set below it.
+    void editionSpins_data() {
         QTest::addColumn<const Edition*>("edition");
-        QTest::addColumn<int>("callingTimer");
-        QTest::addColumn<int>("callTimer");
-        QTest::addColumn<int>("smsConfirmWait");
+        QTest::addColumn<int>("callingMin");
+        QTest::addColumn<int>("callMin");
+        QTest::addColumn<int>("confirmMin");
         QTest::newRow("pl") << &editionPl() << 10 << 1 << 10;
         QTest::newRow("en") << &editionEn() << 1 << 10 << 10;
         QTest::newRow("g3") << &editionG3() << 10 << 1 << 20;
     }
 
-    // The factory defaults hold 0 in all three; each field shows its own program's minimum,
-    // and cannot be set below it.
-    void startUpValues() {
+    void editionSpins() {
         QFETCH(const Edition*, edition);
-        QFETCH(int, callingTimer);
-        QFETCH(int, callTimer);
-        QFETCH(int, smsConfirmWait);
-        Program program(*edition);
-        QCOMPARE(program.spin("SEcallingTimer"), callingTimer);
-        QCOMPARE(program.spin("SECALL_TIMER"), callTimer);
-        QCOMPARE(program.spin("SEInNONCSTAT18"), smsConfirmWait);
+        QFETCH(int, callingMin);
+        QFETCH(int, callMin);
+        QFETCH(int, confirmMin);
         const struct {
             const char* name;
-            SpinLimits limits;
-        } fields[] = {{"SEcallingTimer", edition->callingTimer},
-                      {"SECALL_TIMER", edition->callTimer},
-                      {"SEInNONCSTAT18", edition->smsConfirmWait}};
-        for (const auto& [name, limits] : fields) {
-            SpinEdit* field = findControl<SpinEdit>(&program.window(), name);
-            QVERIFY2(field, name);
-            QCOMPARE(field->minimum(), limits.min);
-            QCOMPARE(field->maximum(), limits.max);
+            SpinLimits edition;
+            SpinLimits expected;
+        } spins[] = {{"SEcallingTimer", edition->callingTimer, {callingMin, 240}},
+                     {"SECALL_TIMER", edition->callTimer, {callMin, 255}},
+                     {"SEInNONCSTAT18", edition->smsConfirmWait, {confirmMin, 255}}};
+        Program program(*edition);
+        for (const auto& spin : spins) {
+            QCOMPARE(spin.edition.min, spin.expected.min);
+            QCOMPARE(spin.edition.max, spin.expected.max);
+            QCOMPARE(program.spin(spin.name), spin.expected.min);
+            SpinEdit* field = findControl<SpinEdit>(&program.window(), spin.name);
+            QVERIFY2(field, spin.name);
+            QCOMPARE(field->minimum(), spin.expected.min);
+            QCOMPARE(field->maximum(), spin.expected.max);
             field->setValue(0);
-            QCOMPARE(field->value(), limits.min);
+            QCOMPARE(field->value(), spin.expected.min);
         }
     }
 

@@ -2,7 +2,8 @@
 // module's (zentaro-paced-line between the program and the module simulator), for a minimal
 // client that only reads and writes the port, for zentaro-cli and for the main window, and the
 // time each takes per frame to answer an acknowledgement when the module answers at once.
-// Prints figures only; it fails only when an exchange does not complete.
+// Prints figures; it fails only when an exchange does not complete or the module does not give
+// back what was sent, never on a figure.
 //
 //   bench_link [--rounds N] [--cli NAME=PATH]... [--window NAME=PATH]...
 //
@@ -11,6 +12,7 @@
 #include "figures.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -90,6 +92,11 @@ int floorClient(const char* port) {
         !readUntil(fd, got, [&](const std::string& r) { return r.size() >= readReply; }))
         return 1;
     ::close(fd);
+    // The module gives back the 1195 zero bytes it was sent, after the reply's first byte.
+    if (got.find_first_not_of('\0', 1) < 1 + 1195) {
+        std::fprintf(stderr, "bench_link: the module does not hold what was sent\n");
+        return 1;
+    }
     return 0;
 }
 
@@ -177,6 +184,24 @@ bool runProcess(const QString& program, const QStringList& args) {
     return ok;
 }
 
+// Whether the settings read back make the image that was sent: the bytes programming sends
+// are the first 1195 of the image zentaro-cli makes of a settings file.
+bool sameImages(const QString& cli, const QString& sentFile, const QString& readFile) {
+    const QString sent = sentFile + ".bin";
+    const QString read = readFile + ".bin";
+    if (!runProcess(cli, {"image", sentFile, "-o", sent}) ||
+        !runProcess(cli, {"image", readFile, "-o", read}))
+        return false;
+    QFile a(sent);
+    QFile b(read);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) ||
+        a.read(1195) != b.read(1195)) {
+        std::fprintf(stderr, "bench_link: the module does not hold what was sent\n");
+        return false;
+    }
+    return true;
+}
+
 // One programming and one reading exchange of the client on `port`.
 bool runClient(const Client& c, const QString& port, const QString& settingsFile,
                const QString& readFile) {
@@ -185,7 +210,8 @@ bool runClient(const Client& c, const QString& port, const QString& settingsFile
         return runProcess(QCoreApplication::applicationFilePath(), {"--floor-client", port});
     case Client::Cli:
         return runProcess(c.path, {"program", "--port", port, settingsFile}) &&
-               runProcess(c.path, {"read", "--port", port, "-o", readFile});
+               runProcess(c.path, {"read", "--port", port, "-o", readFile}) &&
+               sameImages(c.path, settingsFile, readFile);
     case Client::Window:
         return runProcess(c.path, {port});
     }
@@ -294,7 +320,9 @@ int main(int argc, char** argv) {
                 drain(module); // the simulator reports every unit it receives
                 report(relay); // forget whatever came before
                 if (!runClient(c, port, settingsFile, readFile)) {
-                    std::fprintf(stderr, "bench_link: %s: an exchange did not complete\n",
+                    std::fprintf(stderr,
+                                 "bench_link: %s: an exchange did not complete, or the module "
+                                 "did not give back what was sent\n",
                                  c.name.c_str());
                     allCompleted = false;
                     continue;

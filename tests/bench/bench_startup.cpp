@@ -4,8 +4,9 @@
 // ends the program a moment later. Runs alternate between the programs; the figures are
 // medians, and the ratios medians of the ratios within each round. Each round runs every
 // program twice: free to use all processors, and held to one (as on a small, busy laptop,
-// where whatever a program does beside drawing its window delays the drawing). Prints figures
-// only.
+// where whatever a program does beside drawing its window delays the drawing). Prints figures;
+// it fails only when a program did not draw its window, or drew a different one from run to
+// run.
 //
 //   bench_startup [--runs N] [--program NAME=PATH]...
 //
@@ -165,6 +166,15 @@ int main(int argc, char** argv) {
                 if (!results[i].ok) {
                     std::fprintf(stderr, "bench_startup: %s did not report its first drawing\n",
                                  p.name.c_str());
+                    allRan = false;
+                    continue;
+                }
+                // The window drawn is the whole window, every time the same.
+                if (results[i].widgets <= 0 ||
+                    (p.widgets != 0 && results[i].widgets != p.widgets)) {
+                    std::fprintf(stderr,
+                                 "bench_startup: %s drew a window of %ld widgets, not %ld\n",
+                                 p.name.c_str(), results[i].widgets, p.widgets);
                     allRan = false;
                     continue;
                 }

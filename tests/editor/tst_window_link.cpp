@@ -4,14 +4,11 @@
 #include "editor/main_window.h"
 #include "editor/paced_text.h"
 #include "editor/widgets.h"
-#include "link/port_tools.h"
 #include "link/serial_link_port.h"
 #include "settings/eprom_image.h"
 #include "settings/settings_record.h"
 #include "tests/editor/window_fixture.h"
 #include "tests/link/modsim_process.h"
-
-#include <cerrno>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -28,10 +25,6 @@ using namespace zentaro::testing;
 using namespace window_fixture;
 
 namespace {
-
-QByteArray imageBytes(const EpromImage& image, int from, int count) {
-    return QByteArray(reinterpret_cast<const char*>(image.data()) + from, count);
-}
 
 bool busyCursor() {
     return QApplication::overrideCursor() &&
@@ -67,6 +60,7 @@ private slots:
     void deviceLostMidProgramming();
     void progressWrittenOncePerFrame();
     void userNumbersTooShort();
+    void portList_data();
     void portList();
     void portListFromTheServices();
     void refreshClosesThePort();
@@ -82,11 +76,11 @@ void TestWindowLink::init() {
     ClearImage(epromImage());
 }
 
+// What the window adds to the link's exchanges (tests/link/tst_link_serial.cpp): its buttons,
+// cursor and lines while it programs, and what a read loads into the window.
 void TestWindowLink::programThenReadBack() {
     const ProgramTexts& texts = editionPl().texts;
-    QTemporaryDir dir;
-    const QString memory = dir.filePath("memory.bin");
-    ModSim sim({"--fill", "pattern", "--memory", memory});
+    ModSim sim({"--fill", "pattern"});
     RecordingServices services;
     TGlownaF w(editionPl(), services);
     w.CBcom->setEditText(sim.path());
@@ -107,10 +101,7 @@ void TestWindowLink::programThenReadBack() {
     QCOMPARE(lines(w), (QStringList{t(texts.programmingStarted),
                                     t(texts.progress) + "100% " + QString(52, u'#'),
                                     t(texts.programmingCompleted)}));
-    QVERIFY(sim.waitFor("stored"));
     const EpromImage sent = epromImage();
-    QCOMPARE(fileBytes(memory).left(1195), imageBytes(sent, 0, 1195));
-    QCOMPARE(sim.count("frame "), 27);
     QVERIFY(services.errors.isEmpty());
 
     // Whatever the window holds now, a read brings back what the module has, except the
@@ -128,8 +119,6 @@ void TestWindowLink::programThenReadBack() {
     QVERIFY(!busyCursor());
     QVERIFY(waitForLine(w, t(texts.readingCompleted)));
 
-    QCOMPARE(imageBytes(epromImage(), 0, 1195), imageBytes(sent, 0, 1195));
-    QCOMPARE(imageBytes(epromImage(), 1700, 348), QByteArray(348, 0));
     QVERIFY(settingsRecord() == expected);
     QVERIFY(userNotes() == notes);
     QCOMPARE(number->text(), QStringLiteral("600100200"));
@@ -138,17 +127,27 @@ void TestWindowLink::programThenReadBack() {
     QVERIFY(services.errors.isEmpty());
 }
 
+void TestWindowLink::portList_data() {
+    QTest::addColumn<QStringList>("reported");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("two ports") << QStringList{"/dev/ttyACM0", "/dev/ttyS0"} << "/dev/ttyACM0";
+    QTest::newRow("one port") << QStringList{"COM3"} << "COM3";
+    // Without ports the field keeps its designed text.
+    QTest::newRow("none") << QStringList{} << "CBcom";
+}
+
+// The list shows the ports in the order reported, and the first is chosen.
 void TestWindowLink::portList() {
-    QStringList ports;
-    link::ListSerialPorts(ports);
+    QFETCH(QStringList, reported);
+    QFETCH(QString, chosen);
     RecordingServices services;
+    services.ports = reported;
     TGlownaF w(editionPl(), services);
     QStringList items;
     for (int i = 0; i < w.CBcom->count(); ++i)
         items.append(w.CBcom->itemText(i));
-    QCOMPARE(items, ports);
-    // The first port is chosen; without ports the field keeps its designed text.
-    QCOMPARE(w.CBcom->currentText(), ports.isEmpty() ? QStringLiteral("CBcom") : ports.first());
+    QCOMPARE(items, reported);
+    QCOMPARE(w.CBcom->currentText(), chosen);
 }
 
 // The window lists what the desktop's services report, at start-up and on each refresh.
@@ -171,6 +170,7 @@ void TestWindowLink::portListFromTheServices() {
 void TestWindowLink::refreshClosesThePort() {
     ModSim sim;
     RecordingServices services;
+    services.ports = QStringList{"/dev/ttyS0"};
     TGlownaF w(editionG3(), services);
     QVERIFY(w.Bodswierz);
     w.CBcom->setEditText(sim.path());
@@ -180,10 +180,8 @@ void TestWindowLink::refreshClosesThePort() {
 
     QTest::mouseClick(w.Bodswierz, Qt::LeftButton);
     QVERIFY(!w.ComPort2->isOpen()); // the next exchange opens the chosen port afresh
-    QStringList ports;
-    link::ListSerialPorts(ports);
-    QCOMPARE(w.CBcom->count(), ports.size());
-    QCOMPARE(w.CBcom->currentText(), ports.isEmpty() ? sim.path() : ports.first());
+    QCOMPARE(w.CBcom->count(), 1);
+    QCOMPARE(w.CBcom->currentText(), QStringLiteral("/dev/ttyS0"));
 
     w.CBcom->setEditText(sim.path());
     QTest::mouseClick(w.BBload, Qt::LeftButton);
@@ -337,19 +335,16 @@ void TestWindowLink::refreshWaitsForProgramming() {
 }
 
 void TestWindowLink::portInUse() {
-    // Another program holds the port: the window says so, naming it, and gives no advice
-    // about groups.
+    // Another program holds the port: the link's words for it (tested with the link) come up
+    // in the window's error box, and the window stays usable with nothing in its list.
     ModSim holder({"--lock-port"});
     RecordingServices services;
     TGlownaF w(editionPl(), services);
     w.CBcom->setEditText(holder.path());
     QTest::mouseClick(w.BBload, Qt::LeftButton);
     QTRY_COMPARE(services.errors.size(), 1);
-    const MessageTexts& m = editionPl().messages;
-    QCOMPARE(services.errors.first().split(u'\n'),
-             (QStringList{QStringLiteral("Unable to open com port (win error code: %1)").arg(EBUSY),
-                          "Port: " + holder.path(), t(m.portInUseBy).arg(holder.pid()),
-                          t(m.portInUseAdvice)}));
+    QVERIFY(
+        services.errors.first().contains(t(editionPl().messages.portInUseBy).arg(holder.pid())));
     QVERIFY(buttonsEnabled(w));
     QCOMPARE(w.ListBox1->count(), 0);
 }
@@ -375,17 +370,15 @@ struct AnsweringServices : RecordingServices {
 
 } // namespace
 
+// Which reads fail the image's checks is the link's matter (tests/link/tst_link_serial.cpp);
+// here one that does, as from a module never programmed, and what the window asks and does.
 void TestWindowLink::readFailingTheImageChecks_data() {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<bool>("yes");
     QTest::addColumn<bool>("asked");
-    QTest::newRow("programmed module") << QStringList{} << false << false;
-    QTest::newRow("noise before the reply, not loaded")
-        << QStringList{"--garbage", "3"} << false << true;
-    QTest::newRow("noise before the reply, loaded")
-        << QStringList{"--garbage", "3"} << true << true;
-    QTest::newRow("module never programmed, not loaded")
-        << QStringList{"--fill", "pattern"} << false << true;
+    QTest::newRow("passes, loaded unasked") << QStringList{} << false << false;
+    QTest::newRow("fails, answered No") << QStringList{"--fill", "pattern"} << false << true;
+    QTest::newRow("fails, answered Yes") << QStringList{"--fill", "pattern"} << true << true;
 }
 
 void TestWindowLink::readFailingTheImageChecks() {

@@ -1,4 +1,5 @@
-// Figures for the exchanges under floods from the module; prints times, never fails on them.
+// Figures for the exchanges under floods from the module; prints times, and fails only when an
+// exchange does not come through a flood as it should, never on a time.
 #include "link/module_link.h"
 #include "link_fakes.h"
 
@@ -43,7 +44,17 @@ void BenchLink::endlessReadReply() {
         for (int k = 0; k < blocks; ++k)
             r.port.deliver(block);
     }
+    // Still waiting for the end, holding no more than a reply's bytes; the end then completes
+    // the read with the first memory bytes.
+    QCOMPARE(r.link.readState(), ReadState::rsReading);
     QVERIFY(r.link.receivedBytes().size() <= 1702);
+    QCOMPARE(r.port.writes.size(), 1);
+    QSignalSpy read(&r.link, &ModuleLink::imageReadDoubtful);
+    r.port.deliver("*1");
+    QCOMPARE(r.link.readState(), ReadState::rsIdle);
+    QCOMPARE(read.size(), 1);
+    QCOMPARE(r.image[0], std::uint8_t('x'));
+    QCOMPARE(r.image[1699], std::uint8_t('x'));
 }
 
 void BenchLink::stopStringsInOneBlock() {
@@ -58,7 +69,13 @@ void BenchLink::stopStringsInOneBlock() {
     QBENCHMARK_ONCE {
         r.port.deliver(block);
     }
+    // Nothing was taken for the acceptance; the acceptance after the flood sends the first
+    // frame.
     QCOMPARE(r.link.programState(), ProgramState::psStarted);
+    QCOMPARE(r.port.writes.size(), 1);
+    r.port.deliver("OK*1");
+    QCOMPARE(r.link.programState(), ProgramState::psSending);
+    QCOMPARE(r.port.writes.size(), 2);
 }
 
 QTEST_GUILESS_MAIN(BenchLink)

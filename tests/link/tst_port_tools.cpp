@@ -1,5 +1,7 @@
 #include "link/port_tools.h"
 
+#include <QSerialPortInfo>
+#include <QSet>
 #include <QtTest>
 
 using zentaro::link::ListSerialPorts;
@@ -50,16 +52,21 @@ void TestPortTools::sorting() {
     QCOMPARE(names, sorted);
 }
 
+// The machine's ports, whatever they are, replace the items, each under the name the user
+// types to open it; their order is the sorting's, above.
 void TestPortTools::listingReplacesTheItems() {
-    // Whatever ports this machine has, the list is replaced and comes out sorted.
     QStringList items{QStringLiteral("\x01 not a port")};
     ListSerialPorts(items);
-    QVERIFY(!items.contains(QStringLiteral("\x01 not a port")));
-    QStringList sorted = items;
-    sortPortNames(sorted);
-    QCOMPARE(items, sorted);
-    for (const QString& name : items)
-        QVERIFY2(!name.isEmpty(), "a port without a name");
+    QStringList machine;
+    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts())
+#ifdef Q_OS_WIN
+        machine.append(port.portName()); // COM3
+#else
+        machine.append(port.systemLocation()); // /dev/ttyS0
+#endif
+    QCOMPARE(QSet<QString>(items.begin(), items.end()),
+             QSet<QString>(machine.begin(), machine.end()));
+    QCOMPARE(items.size(), machine.size());
 }
 
 void TestPortTools::typedNamesToOpen_data() {

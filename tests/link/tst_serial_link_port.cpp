@@ -4,10 +4,20 @@
 #include "link/port_platform.h"
 #include "link/serial_link_port.h"
 
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#endif
 
 using namespace zentaro;
 using namespace zentaro::link;
@@ -102,18 +112,56 @@ void TestSerialLinkPort::causeOfSystemError() {
     QCOMPARE(openFailureCause(error), cause);
 }
 
+// Through a real open, where the system refuses it. Root may open any device, so as root the
+// case runs again in a child process as an unprivileged user, on a terminal that only root
+// may open.
 void TestSerialLinkPort::permissionAdvice() {
 #ifdef Q_OS_LINUX
-    // Through a real open, where the system refuses it.
+    const bool child = qEnvironmentVariableIsSet("ZENTARO_UNPRIVILEGED_CHILD");
+    if (::geteuid() == 0 && !child) {
+#ifdef ZENTARO_RUN_UNPRIVILEGED_PATH
+        const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        QVERIFY(terminal >= 0);
+        const auto closeTerminal = qScopeGuard([terminal] { ::close(terminal); });
+        QVERIFY(::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0);
+        const QByteArray device = ::ptsname(terminal);
+        QVERIFY(::chmod(device.constData(), 0600) == 0);
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZENTARO_UNPRIVILEGED_CHILD"), QStringLiteral("1"));
+        env.insert(QStringLiteral("ZENTARO_LOCKED_PORT"), QString::fromLocal8Bit(device));
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QStringLiteral(ZENTARO_RUN_UNPRIVILEGED_PATH),
+                  {QCoreApplication::applicationFilePath(), QStringLiteral("permissionAdvice")});
+        QVERIFY(run.waitForFinished(60000));
+        const QByteArray output = run.readAll();
+        if (run.exitStatus() == QProcess::NormalExit && run.exitCode() == 77)
+            QSKIP(qPrintable("running as root, and no unprivileged user to run as: " +
+                             QString::fromLocal8Bit(output).trimmed()));
+        QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0,
+                 output.constData());
+        QVERIFY2(!output.contains("SKIP"), output.constData());
+        return;
+#else
+        QSKIP("running as root, and no helper to run as another user");
+#endif
+    }
+    // Without a terminal from the parent, a file closed to everyone stands in for the port.
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("ttyLocked"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
-    QVERIFY(file.setPermissions(QFile::Permissions()));
+    QString path = qEnvironmentVariable("ZENTARO_LOCKED_PORT");
+    if (path.isEmpty()) {
+        path = dir.filePath(QStringLiteral("ttyLocked"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(file.setPermissions(QFile::Permissions()));
+    }
     QFile probe(path);
-    if (probe.open(QIODevice::ReadWrite))
+    if (probe.open(QIODevice::ReadWrite)) {
+        QVERIFY2(!child, "the unprivileged user may open the port");
         QSKIP("this user may open any file, so the system refuses nothing");
+    }
     const EditionPortMessages messages(editionPl().messages);
     SerialLinkPort port(messages);
     QVERIFY(!port.open(path));

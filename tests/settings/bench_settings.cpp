@@ -1,4 +1,5 @@
-// Figures for the codec and the settings file; prints times, never fails on them.
+// Figures for the codec and the settings file; prints times, and fails only when what it timed
+// gave a wrong result, never on a time.
 #include "settings/eprom_image.h"
 #include "settings/settings_file.h"
 
@@ -43,30 +44,45 @@ void BenchSettings::initTestCase() {
     }
     record_.setSmsCentre("+48602951111");
     record_.setSimPin("1234");
+    record_.setSmsAccessCode("ABCD");
     QVERIFY(dir_.isValid());
     SaveSettingsFile(file(), record_, notes_);
 }
 
+// What the timed calls made must hold the record: an image that decodes back to it, a file
+// that loads back to it.
 void BenchSettings::encode() {
-    EpromImage image;
+    EpromImage image{};
     QBENCHMARK {
         EncodeImage(record_, image);
     }
+    QVERIFY(ImageChecksPass(image));
+    SettingsRecord decoded;
+    LoadFactoryDefaults(decoded);
+    DecodeImage(image, decoded);
+    QVERIFY(decoded == record_);
 }
 
 void BenchSettings::decode() {
     EpromImage image;
     EncodeImage(record_, image);
     SettingsRecord out;
+    LoadFactoryDefaults(out);
     QBENCHMARK {
         DecodeImage(image, out);
     }
+    QVERIFY(out == record_);
 }
 
 void BenchSettings::save() {
     QBENCHMARK {
         SaveSettingsFile(file(), record_, notes_);
     }
+    SettingsRecord r;
+    UserNotesBlock n;
+    LoadSettingsFile(file(), r, n);
+    QVERIFY(r == record_);
+    QVERIFY(n == notes_);
 }
 
 void BenchSettings::load() {
@@ -75,6 +91,8 @@ void BenchSettings::load() {
     QBENCHMARK {
         LoadSettingsFile(file(), r, n);
     }
+    QVERIFY(r == record_);
+    QVERIFY(n == notes_);
 }
 
 QTEST_GUILESS_MAIN(BenchSettings)
