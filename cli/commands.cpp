@@ -101,6 +101,7 @@ const OptionDef kAcceptDamaged{"accept-damaged", 0, false, false};
 const OptionDef kIncludeCodes{"include-codes", 0, false, false};
 const OptionDef kBackup{"backup", 0, true, false, "a folder name"};
 const OptionDef kTrace{"trace", 0, true, false, "a file name"};
+const OptionDef kTraceCodes{"trace-codes", 0, false, false};
 const OptionDef kSeriesOut{"out", 0, true, false, "a folder name"};
 const OptionDef kReport{"report", 0, false, false};
 const OptionDef kWaitPort{"wait-port", 0, false, false};
@@ -109,8 +110,11 @@ const OptionDef kNoBackup{"no-backup-if-unreadable", 0, false, false};
 // lets tests stand module simulators in for adapters being plugged in.
 const OptionDef kPortList{"port-list", 0, true, false, "a file name"};
 const char kTraceHelp[] =
-    "  --trace FILE         write the exchange log into FILE: every byte sent and\n"
-    "                       received, with times, and how each exchange ended\n";
+    "  --trace FILE         write the exchange log into FILE (a regular file, readable\n"
+    "                       by you alone): every byte sent and received, with times,\n"
+    "                       and how each exchange ended; the SIM PIN's and the SMS\n"
+    "                       access code's bytes show as \"*\"\n"
+    "  --trace-codes        show those codes in the trace as they were sent\n";
 
 // An export takes a few kilobytes; a document a thousand times larger is none, whatever it
 // holds.
@@ -296,10 +300,12 @@ const std::vector<CommandDef>& commands() {
         {"program",
          1,
          1,
-         {kPort, kSet, kVerify, kBackup, kTrace, kEdition, kWatch},
+         {kPort, kSet, kVerify, kBackup, kNoBackup, kTrace, kTraceCodes, kEdition, kWatch},
          {"port"},
          std::string("Usage: zentaro-cli program --port PORT FILE.orvik [--set FIELD=VALUE ...]\n"
-                     "                           [--verify] [--backup DIR] [--trace FILE]\n"
+                     "                           [--verify] [--backup DIR\n"
+                     "                           [--no-backup-if-unreadable]]\n"
+                     "                           [--trace FILE [--trace-codes]]\n"
                      "                           [--edition pl|en|g3]\n\n"
                      "Writes the file's settings into the module on PORT, as the window's\n"
                      "\"programuj\" does, and shows the window's lines in the edition's language,\n"
@@ -310,18 +316,26 @@ const std::vector<CommandDef>& commands() {
                      "                       --set userNumber.1=+48600100200; checked as by\n"
                      "                       \"import\"; may be repeated\n"
                      "  --verify             read the module back afterwards and compare every\n"
-                     "                       image byte sent (exit status 5 when one differs)\n"
+                     "                       image byte sent (exit status 5 when one differs);\n"
+                     "                       data that fail the image's checks are read again,\n"
+                     "                       up to 3 reads, until two agree; otherwise it is\n"
+                     "                       not verified (status 4)\n"
                      "  --backup DIR         first read the module and save its settings in DIR\n"
-                     "                       (the file's name is printed); when that fails,\n"
-                     "                       nothing is sent (exit status 4). A module whose\n"
-                     "                       data fail the image's checks is programmed without\n"
-                     "                       a backup\n") +
+                     "                       (a new file, readable by you alone; its name is\n"
+                     "                       printed); when that fails, nothing is sent (exit\n"
+                     "                       status 4). Data that fail the image's checks are\n"
+                     "                       read again, up to 3 reads; if they still fail,\n"
+                     "                       nothing is sent (exit status 4)\n"
+                     "  --no-backup-if-unreadable\n"
+                     "                       with --backup: when every read fails the checks\n"
+                     "                       (a module never programmed), program it without a\n"
+                     "                       backup\n") +
              kTraceHelp + kEditionHelp,
          commandProgram},
         {"read",
          0,
          0,
-         {kPort, kOutput, kBase, kEdition, kWatch, kAcceptDamaged, kTrace},
+         {kPort, kOutput, kBase, kEdition, kWatch, kAcceptDamaged, kTrace, kTraceCodes},
          {"port", "output"},
          std::string("Usage: zentaro-cli read --port PORT -o FILE.orvik [--base FILE.orvik]\n"
                      "                        [--accept-damaged] [--trace FILE]\n\n"
@@ -468,11 +482,11 @@ void writeSettingsFile(const QString& path, const Settings& s) {
 
 // The settings library's save, as for settings files: a full disk or any other failure
 // leaves an existing file as it was, and a device or pipe (-o /dev/stdout) is written to.
-void writeFileBytes(const QString& path, const QByteArray& bytes) {
+void writeFileBytes(const QString& path, const QByteArray& bytes, FileAccess access) {
     const auto data = std::span(reinterpret_cast<const unsigned char*>(bytes.constData()),
                                 static_cast<std::size_t>(bytes.size()));
     if (const std::optional<std::string> reason =
-            writeFileAtomically(std::filesystem::path(path.toStdU16String()), data))
+            writeFileAtomically(std::filesystem::path(path.toStdU16String()), data, access))
         throw CliError(kExitFile, str(path) + ": " + *reason);
 }
 

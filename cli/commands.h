@@ -4,6 +4,7 @@
 
 #include "cli/cli_app.h"
 #include "edition/edition.h"
+#include "settings/file_save.h"
 
 #include <QByteArray>
 #include <QString>
@@ -52,7 +53,8 @@ Settings readSettingsFile(const QString& path);
 void writeSettingsFile(const QString& path, const Settings& s);
 // Writes the whole content to a temporary file beside `path` and then puts it in place, so
 // an existing file is replaced only by a complete one.
-void writeFileBytes(const QString& path, const QByteArray& bytes);
+void writeFileBytes(const QString& path, const QByteArray& bytes,
+                    FileAccess access = FileAccess::Default);
 
 // Applies each "FIELD=VALUE" of --set; warnings are printed, a value the field cannot hold
 // ends the command with the usage status.

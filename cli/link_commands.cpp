@@ -4,6 +4,7 @@
 #include "cli/link_console.h"
 
 #include "edition/edition.h"
+#include "link/backup_read.h"
 #include "link/exchange_log.h"
 #include "link/module_backup.h"
 #include "link/module_link.h"
@@ -12,6 +13,7 @@
 #include "link/reply_watch.h"
 #include "link/serial_link_port.h"
 #include "settings/eprom_image.h"
+#include "settings/file_save.h"
 #include "settings/settings_file.h"
 
 #include <QDateTime>
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <numeric>
 #include <optional>
 
@@ -41,18 +44,43 @@ std::chrono::milliseconds watchInterval(const Args& args) {
 
 namespace {
 
+// The trace is written when the command ends, into a regular file: a named pipe whose reader
+// never reads, or a device, would hold the tool for good, and a symbolic link that leads
+// nowhere would be replaced by a file of its own. Refused before anything is sent.
+void checkTraceTarget(const QString& trace) {
+    if (trace.isEmpty())
+        return;
+    const std::filesystem::path path(trace.toStdU16String());
+    std::error_code error;
+    const auto link = std::filesystem::symlink_status(path, error);
+    if (std::filesystem::is_symlink(link) && !std::filesystem::exists(path, error))
+        throw CliError(kExitFile, "--trace: " + str(trace) +
+                                      ": a symbolic link to a file that does not exist");
+    const auto target = std::filesystem::status(path, error);
+    if (std::filesystem::is_directory(target))
+        throw CliError(kExitFile, "--trace: " + str(trace) + ": a folder");
+    if (std::filesystem::exists(target) && !std::filesystem::is_regular_file(target))
+        throw CliError(kExitFile, "--trace: " + str(trace) +
+                                      ": not a regular file (a named pipe, a device or a socket)");
+}
+
 // One module link on the named port, its lines going to the console; with --trace, the
-// exchange log is written when the command ends, however it ends.
+// exchange log is written by writeTrace() when the command ends, however it ends.
 class Session {
 public:
     Session(const Args& args, const Console& console)
         : port_name_(link::portNameToOpen(args.value("port"))), port_(messages_, log_),
           watch_(watchInterval(args)), link_(port_, watch_, editionOf(args).texts, image_),
           lines_(console), console_(console), edition_(editionOf(args)),
-          trace_(args.value("trace")) {
+          trace_(args.value("trace")), traceCodes_(args.has("trace-codes")) {
+        checkTraceTarget(trace_);
         link::recordOutcomes(link_, log_, QString::fromUtf8(edition_.moduleMenu.doubtfulData));
-        QObject::connect(&link_, &ModuleLink::lineAppended, &loop_,
-                         [this](const QString& t) { lines_.line(t); });
+        QObject::connect(&link_, &ModuleLink::lineAppended, &loop_, [this](const QString& t) {
+            // Said by the command itself once what was read has been saved.
+            if (holdReadLine_ && t == QString::fromUtf8(edition_.texts.readingCompleted))
+                return;
+            lines_.line(t);
+        });
         QObject::connect(&link_, &ModuleLink::progressLineAppended, &loop_,
                          [this](const QString& t) { lines_.progressStarted(t); });
         QObject::connect(&link_, &ModuleLink::progressLineReplaced, &loop_,
@@ -69,7 +97,17 @@ public:
         QObject::connect(&link_, &ModuleLink::programmingBrokeOff, &loop_, [this, &edition] {
             lines_.line(QString::fromUtf8(edition.messages.programmingBrokeOff));
         });
+        QObject::connect(&link_, &ModuleLink::programmingUnconfirmed, &loop_, [this] {
+            fail(kExitModule, str(port_name_) +
+                                  ": the module sent more replies than frames were sent (a late "
+                                  "reply to an earlier run, or an acknowledgement given twice): "
+                                  "programming was not confirmed");
+        });
     }
+
+    // The line saying the settings were loaded is the command's to print, after its save.
+    void holdReadLine(bool hold = true) { holdReadLine_ = hold; }
+    void readLine() { lines_.line(QString::fromUtf8(edition_.texts.readingCompleted)); }
 
     ModuleLink& link() { return link_; }
     // What programming sends and what a read fills.
@@ -84,19 +122,26 @@ public:
         lines_.endProgress();
         if (!error_.empty())
             console_.err("zentaro-cli: " + error_);
-        int status = status_.value_or(kExitModule);
-        if (!trace_.isEmpty()) {
-            try {
-                writeFileBytes(trace_, log_.text(edition_.exchangeLog,
-                                                 QString::fromUtf8(edition_.programName),
-                                                 QString::fromUtf8(edition_.version.fileVersion),
-                                                 QDateTime::currentDateTime())
-                                           .toUtf8());
-            } catch (const CliError& e) {
-                console_.err(std::string("zentaro-cli: --trace: ") + e.what());
-                if (status == kExitOk)
-                    status = e.status();
-            }
+        return status_.value_or(kExitModule);
+    }
+
+    // With --trace, writes the exchange log, readable by the user alone; the codes are masked
+    // unless --trace-codes. Gives `status`, or the file's failure when all went well before.
+    int writeTrace(int status) {
+        if (trace_.isEmpty())
+            return status;
+        try {
+            writeFileBytes(trace_,
+                           log_.text(edition_.exchangeLog, QString::fromUtf8(edition_.programName),
+                                     QString::fromUtf8(edition_.version.fileVersion),
+                                     QDateTime::currentDateTime(), traceCodes_,
+                                     QString::fromUtf8(edition_.linkTrust.logCodesMasked))
+                               .toUtf8(),
+                           FileAccess::OwnerOnly);
+        } catch (const CliError& e) {
+            console_.err(std::string("zentaro-cli: --trace: ") + e.what());
+            if (status == kExitOk)
+                status = e.status();
         }
         return status;
     }
@@ -130,6 +175,8 @@ private:
     std::string error_;
     const Edition& edition_;
     QString trace_;
+    bool traceCodes_ = false;
+    bool holdReadLine_ = false;
 };
 
 } // namespace
@@ -162,48 +209,86 @@ int commandProgram(const Args& args, const Console& console) {
     const EpromImage sent = session.image();
     const bool verify = args.has("verify");
     bool backingUp = args.has("backup");
+    int verifyReads = 0;
+    EpromImage previousRead{};
     const auto startProgramming = [&] {
         session.image() = sent;
         link.startProgramming(session.portName());
     };
+    const SettingsRecord backupBase = windowDefaults(edition).record;
+    link::BackupRead backup(link, backupBase, args.value("backup"),
+                            QString::fromUtf8(edition.fileExtension));
+    if (backingUp)
+        session.holdReadLine();
+    QObject::connect(&backup, &link::BackupRead::saved, &link, [&](const QString& path) {
+        session.lines().line(QStringLiteral("backup: ") + QDir::toNativeSeparators(path));
+        session.readLine();
+        session.holdReadLine(false); // a read back after programming says it as ever
+        backingUp = false;
+        // Programming starts once the read has been handled, as in the window.
+        QMetaObject::invokeMethod(&link, startProgramming, Qt::QueuedConnection);
+    });
+    QObject::connect(&backup, &link::BackupRead::unreadable, &link, [&] {
+        const std::string reads = std::to_string(backup.reads());
+        if (!args.has("no-backup-if-unreadable")) {
+            session.fail(kExitModule,
+                         str(session.portName()) +
+                             ": backup: the data read failed the memory "
+                             "image's checks on all " +
+                             reads +
+                             " reads: the module was never programmed, or the line damages "
+                             "what it sends; no backup could be kept, so nothing was sent to "
+                             "it (--no-backup-if-unreadable programs it without a backup)");
+            return;
+        }
+        backingUp = false;
+        session.holdReadLine(false);
+        session.lines().line(QString::fromStdString(
+            "backup: the data read failed the memory image's checks on all " + reads +
+            " reads: no backup kept; programming without one (--no-backup-if-unreadable)"));
+        QMetaObject::invokeMethod(&link, startProgramming, Qt::QueuedConnection);
+    });
+    QObject::connect(&backup, &link::BackupRead::failed, &link, [&](const QString& reason) {
+        // A silent module or a failed port has ended the session already with its message.
+        session.fail(kExitModule, "--backup: " + str(reason));
+    });
     QObject::connect(&link, &ModuleLink::programmingCompleted, &link, [&] {
         if (!verify) {
             session.finish(kExitOk);
             return;
         }
+        verifyReads = 1;
         // The read starts once the completion has been handled, as a click would.
         QMetaObject::invokeMethod(
             &link, [&] { link.continueWithReading(session.portName()); }, Qt::QueuedConnection);
     });
-    // The comparison below judges what was read back, whatever the image's own checks say.
+    // Only the reads back after programming are judged here; the backup judges its own.
     QObject::connect(&link, &ModuleLink::imageReadDoubtful, &link, [&] {
-        if (!backingUp) {
+        if (verifyReads == 0)
+            return;
+        // Data damaged on the way would show invented differences: read again, and if they
+        // stay damaged, the check cannot be made. Two reads that give the same are what the
+        // module holds: compared.
+        if (verifyReads > 1 && session.image() == previousRead) {
             link.acceptReadImage();
             return;
         }
-        // A module never programmed holds nothing worth keeping.
-        backingUp = false;
-        session.lines().line(QStringLiteral(
-            "backup: the module's data fail the memory image's checks (never programmed?): "
-            "no backup kept, programming goes on"));
-        QMetaObject::invokeMethod(&link, startProgramming, Qt::QueuedConnection);
-    });
-    QObject::connect(&link, &ModuleLink::imageRead, &link, [&](const EpromImage& read) {
-        if (backingUp) {
-            try {
-                const QString path = link::saveModuleBackup(
-                    read, windowDefaults(edition).record, args.value("backup"), session.portName(),
-                    QDateTime::currentDateTime(), QString::fromUtf8(edition.fileExtension));
-                session.lines().line(QStringLiteral("backup: ") + QDir::toNativeSeparators(path));
-            } catch (const SettingsFileError& e) {
-                session.fail(kExitModule, std::string("--backup: ") + e.what());
-                return;
-            }
-            backingUp = false;
-            // Programming starts once the read has been handled, as in the window.
-            QMetaObject::invokeMethod(&link, startProgramming, Qt::QueuedConnection);
+        if (verifyReads < link::BackupRead::kReads) {
+            previousRead = session.image();
+            ++verifyReads;
+            QMetaObject::invokeMethod(
+                &link, [&] { link.continueWithReading(session.portName()); }, Qt::QueuedConnection);
             return;
         }
+        session.fail(kExitModule,
+                     str(session.portName()) +
+                         ": not verified: the data read back failed the memory image's checks "
+                         "on all " +
+                         std::to_string(verifyReads) + " reads");
+    });
+    QObject::connect(&link, &ModuleLink::imageRead, &link, [&](const EpromImage& read) {
+        if (verifyReads == 0)
+            return;
         const auto sentBytes = sent.bytes().first(link::kSentImageBytes);
         const auto [s1, r1] = std::ranges::mismatch(sentBytes, read.bytes());
         if (s1 == sentBytes.end()) {
@@ -223,9 +308,9 @@ int commandProgram(const Args& args, const Console& console) {
                                             detail);
     });
     if (backingUp)
-        link.startReading(session.portName()); // failed() sets the message of a port that fails
+        backup.start(session.portName()); // failed() sets the message of a port that fails
     else
-        link.startProgramming(session.portName());
+        startProgramming();
     const int status = session.run();
     if (status != kExitOk && backingUp)
         console.err("zentaro-cli: programming not started: the module could not be backed up "
@@ -233,7 +318,8 @@ int commandProgram(const Args& args, const Console& console) {
     if (status == kExitOk && verify)
         console.out("verified: the module holds all " + std::to_string(link::kSentImageBytes) +
                     " bytes sent\n");
-    return status;
+    // A trace that cannot be written does not take back what was said above.
+    return session.writeTrace(status);
 }
 
 int commandRead(const Args& args, const Console& console) {
@@ -243,10 +329,12 @@ int commandRead(const Args& args, const Console& console) {
 
     Session session(args, console);
     ModuleLink& link = session.link();
+    session.holdReadLine();
     QObject::connect(&link, &ModuleLink::imageRead, &link, [&](const EpromImage& read) {
         DecodeImage(read, s.record);
         try {
             writeSettingsFile(output, s);
+            session.readLine();
             session.finish(kExitOk);
         } catch (const CliError& e) {
             session.fail(e.status(), e.what());
@@ -265,7 +353,7 @@ int commandRead(const Args& args, const Console& console) {
                          "them all the same)");
     });
     link.startReading(session.portName());
-    return session.run();
+    return session.writeTrace(session.run());
 }
 
 } // namespace zentaro::cli

@@ -74,9 +74,9 @@ public:
         return start + f.reason + QLatin1Char('.');
     }
     QString deviceLost(const QString& port, const QString& reason) const override {
-        return QStringLiteral("the device on com port %1 was disconnected or stopped answering "
-                              "(%2); the port has been closed.")
-            .arg(port, reason);
+        return QStringLiteral("the device on com port %1 was disconnected or stopped answering%2; "
+                              "the port has been closed.")
+            .arg(port, reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason));
     }
     QString writeFailed(const QString& port, const QString& reason) const override {
         return QStringLiteral("Unable to write to com port %1: %2.").arg(port, reason);

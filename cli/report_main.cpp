@@ -7,6 +7,23 @@
 #include <QGuiApplication>
 #include <QtGlobal>
 
+namespace {
+
+QtMessageHandler qtHandler = nullptr;
+
+// The graphics library asks where the session's runtime files go, and says when the desktop
+// session has not named a folder for them; a report needs none, so that notice would only
+// worry whoever reads the tool's errors.
+void withoutRuntimeFolderNotice(QtMsgType type, const QMessageLogContext& context,
+                                const QString& message) {
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (qtHandler)
+        qtHandler(type, context, message);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     // A PDF needs fonts, and so a QGuiApplication. It runs on the platform QT_QPA_PLATFORM
     // names or, where none is named, on one that needs no display (offscreen; Windows' own
@@ -14,6 +31,7 @@ int main(int argc, char** argv) {
 #if !defined(Q_OS_WIN)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qtHandler = qInstallMessageHandler(withoutRuntimeFolderNotice);
 #endif
     QGuiApplication app(argc, argv);
     zentaro::cli::reportWriter = zentaro::cli::writeReport;

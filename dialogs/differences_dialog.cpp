@@ -33,6 +33,7 @@ DifferencesDialog::DifferencesDialog(const zentaro::Edition& edition, Kind kind,
 
     table_ = new QTableWidget(int(rows.size()), 4, this);
     table_->setObjectName(QStringLiteral("Differences"));
+    table_->setAccessibleName(text(edition.window.differencesTable));
     table_->setHorizontalHeaderLabels({text(t.columnTab), text(t.columnSetting),
                                        text(kind == Kind::Compared ? t.columnWindow : t.columnSent),
                                        text(t.columnModule)});

@@ -214,6 +214,22 @@ struct ReportTexts {
     const char* saveFailed;   // %1: the file, %2: the reason
 };
 
+// Exchanges the program cannot vouch for: a backup read whose data stay damaged, a check
+// after programming that cannot be done, a programming run whose replies were out of step;
+// and the codes in the exchange log. "%1" stands for the value named beside a text.
+struct LinkTrustTexts {
+    // The backup read's data failed the image's checks on every read: asked before programming
+    // goes on without a backup (default No); %1: how many reads were made.
+    const char* backupUnreadableCaption;
+    const char* backupUnreadableQuestion;
+    const char* backupSkippedLine;    // programming goes on without a backup
+    const char* verifyUnreadableLine; // the read-back stayed damaged: no verification
+    // The module sent a reply more than the frames sent (a late or doubled acknowledgement).
+    const char* programmingUnconfirmed;
+    const char* logIncludeCodes; // check item: the SIM PIN and SMS access code in the log
+    const char* logCodesMasked;  // said in the log when they are masked
+};
+
 struct SeriesTexts {
     const char* menuEntry; // the "Moduł" menu's entry that opens the series window
     const char* loadTable; // the button that reads the table of units
@@ -249,6 +265,69 @@ struct SeriesTexts {
     const char* resultDone;
     const char* resultFailed;
     const char* resultSkipped;
+};
+
+// The main window's own words beyond its designed captions: why it does not close while an
+// exchange runs, and the names screen readers announce for the tab bar and the differences
+// list.
+struct WindowTexts {
+    // The box that refuses to close the window while the module is programmed or read.
+    const char* closeRefusedCaption;
+    const char* closeWhileProgramming;
+    const char* closeWhileReading;
+    const char* tabBar;           // accessible name of the tab pages' tab bar
+    const char* differencesTable; // accessible name of the differences dialog's table
+};
+
+// The series window: "Moduł" -> "Programowanie serii ...", one base and a table of units
+// programmed in turn. "%1", "%2", ... stand for the values named beside a text.
+struct SeriesWindowTexts {
+    const char* title;          // the window's caption
+    const char* tableFileType;  // the open dialog's file type, "name (*.csv)"
+    const char* tableLabel;     // %1: the table's file
+    const char* noTable;        // before a table is loaded
+    const char* folderLabel;    // "Folder serii:"
+    const char* noFolder;       // before a folder is chosen
+    const char* chooseFolder;   // button choosing the series' folder
+    const char* portLabel;      // "Port:"
+    const char* columnUnit;     // the table's first column
+    const char* columnState;    // the unit's state
+    const char* stateWaiting;   // not programmed yet
+    const char* stateRunning;   // being programmed
+    const char* stateDone;      // programmed and verified
+    const char* stateFailed;    // %1: the reason
+    const char* stateSkipped;   // %1: the reason
+    const char* errorsHeading;  // above the table's errors
+    const char* errorLine;      // %1 row, %2 column, %3 the column's name, %4 what is wrong
+    const char* rowErrorLine;   // %1 row, %2 what is wrong
+    const char* programUnit;    // default button "Programuj jednostkę"
+    const char* skipUnit;       // button
+    const char* startOnConnect; // check box
+    const char* pdfReport;      // check box
+    const char* close;          // button
+    const char* steps;          // the group of step lines
+
+    // Lines
+    const char* tableLoaded;    // %1 units, %2 the table's file
+    const char* tableHasErrors; // %1 how many errors
+    const char* noFolderChosen; // programming asked for without a folder
+    const char* allDone;        // every unit done or skipped
+    const char* waitingForPort; // %1 the unit waiting for its module
+    const char* portAppeared;   // %1 the new port, %2 the unit
+    const char* portGone;       // %1 the port that went away
+    const char* windowBusy;     // the main window's own exchange runs
+    const char* resumed;        // %1 units done already, %2 the next unit
+
+    // Questions and boxes
+    const char* againCaption;
+    const char* againQuestion; // %1 the unit done already
+    const char* noBackupCaption;
+    const char* noBackupQuestion; // %1 the unit, %2 how many reads were tried
+    const char* skipCaption;
+    const char* skipPrompt; // %1 the unit
+    const char* busyCaption;
+    const char* busyText;     // closing while a unit runs
+    const char* folderFailed; // %1 the folder that cannot be made
 };
 
 struct Edition {
@@ -306,6 +385,10 @@ struct Edition {
     ExchangeLogTexts exchangeLog;
     ReportTexts report;
     SeriesTexts series;
+    WindowTexts window;
+
+    LinkTrustTexts linkTrust;
+    SeriesWindowTexts seriesWindow;
 
     // The caption of a control, or nullptr when the table has none.
     const char* caption(std::string_view control) const {

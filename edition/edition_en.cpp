@@ -336,7 +336,7 @@ const Edition kEdition = {
         },
     .series =
         {
-            .menuEntry = "Program a series...",
+            .menuEntry = "Program a series ...",
             .loadTable = "Load table...",
             .unitStarted = "Unit %1 (%2), port %3",
             .backupReading = "Reading the module's backup...",
@@ -366,6 +366,88 @@ const Edition kEdition = {
             .resultDone = "done",
             .resultFailed = "failed",
             .resultSkipped = "skipped",
+        },
+    .window =
+        {
+            .closeRefusedCaption = "Exchange with the module under way",
+            .closeWhileProgramming =
+                "The module is being programmed. Broken off, it would leave the module with "
+                "only part of the new settings.\n\nThe window can be closed once programming "
+                "has ended; its result will appear under Informations.",
+            .closeWhileReading = "The module's settings are being read.\n\nThe window can be "
+                                 "closed once reading has ended; its result will appear under "
+                                 "Informations.",
+            .tabBar = "Settings tabs",
+            .differencesTable = "List of differences",
+        },
+    .linkTrust =
+        {
+            .backupUnreadableCaption = "Module backup",
+            .backupUnreadableQuestion =
+                "The settings read from the module failed the integrity check (markers or "
+                "checksum) on every read (%1 reads), so no backup was kept.\n\nThe module may "
+                "never have "
+                "been programmed, or the line damages the data. If the module holds settings, "
+                "programming without a backup replaces them for good.\n\nProgram the module "
+                "without a backup?",
+            .backupSkippedLine =
+                "No module backup made (the settings read failed the integrity check): "
+                "programming continues without one.",
+            .verifyUnreadableLine = "Not verified after programming: the settings read back from "
+                                    "the module failed the integrity check on every read.",
+            .programmingUnconfirmed =
+                "The module sent more replies than frames were sent (a late or doubled reply): "
+                "programming was not confirmed.",
+            .logIncludeCodes = "SIM PIN and SMS access code in the exchange log",
+            .logCodesMasked =
+                "The bytes of the SIM PIN and the SMS access code are replaced by \"*\".",
+        },
+    .seriesWindow =
+        {
+            .title = "Programming a series",
+            .tableFileType = "CSV tables (*.csv)",
+            .tableLabel = "Table: %1",
+            .noTable = "Table: none loaded",
+            .folderLabel = "Series folder:",
+            .noFolder = "(not chosen)",
+            .chooseFolder = "Choose folder...",
+            .portLabel = "Port:",
+            .columnUnit = "Unit",
+            .columnState = "State",
+            .stateWaiting = "waiting",
+            .stateRunning = "programming...",
+            .stateDone = "programmed and verified",
+            .stateFailed = "failed: %1",
+            .stateSkipped = "skipped: %1",
+            .errorsHeading = "Errors in the table (nothing is programmed while any remains):",
+            .errorLine = "Row %1, column %2 (%3): %4",
+            .rowErrorLine = "Row %1: %2",
+            .programUnit = "Program unit",
+            .skipUnit = "Skip unit...",
+            .startOnConnect = "Start when a module is connected",
+            .pdfReport = "PDF report for each unit",
+            .close = "Close",
+            .steps = "Progress",
+            .tableLoaded = "Loaded the table %2: %1 unit(s).",
+            .tableHasErrors = "The table has %1 error(s): correct them and load the table again.",
+            .noFolderChosen = "Choose the series folder first.",
+            .allDone = "Series finished: every unit programmed or skipped.",
+            .waitingForPort = "Waiting for the module of unit %1 to be connected...",
+            .portAppeared = "Port %1 connected: programming unit %2 in a moment.",
+            .portGone = "Port %1 disconnected: waiting for the next module.",
+            .windowBusy = "The main window is exchanging with a module: wait for it to end.",
+            .resumed = "Units programmed already: %1. Next: %2.",
+            .againCaption = "Unit programmed",
+            .againQuestion = "Unit %1 has been programmed already.\n\nProgram it again?",
+            .noBackupCaption = "Module backup",
+            .noBackupQuestion = "The backup of unit %1 could not be read: the data failed their "
+                                "checks on all %2 attempts (a module never programmed?).\n\n"
+                                "Program it without a backup?",
+            .skipCaption = "Skipping a unit",
+            .skipPrompt = "Why is unit %1 skipped?",
+            .busyCaption = "Programming a series",
+            .busyText = "A unit is being programmed. The window can be closed once it ends.",
+            .folderFailed = "Cannot create the series folder \"%1\".",
         },
 };
 

@@ -3,10 +3,13 @@
 // "zanik masy" on every button of a row, and keeps the Polish texts of the dialogs.
 #include "edition/edition.h"
 #include "edition/edition_polish.h"
+#include "edition/edition_polish_link_trust.h"
 #include "edition/edition_polish_messages.h"
 #include "edition/edition_polish_module_menu.h"
 #include "edition/edition_polish_report.h"
 #include "edition/edition_polish_series.h"
+#include "edition/edition_polish_series_window.h"
+#include "edition/edition_polish_window.h"
 
 namespace zentaro {
 namespace {
@@ -99,6 +102,9 @@ const Edition kEdition = {
     .exchangeLog = kPolishExchangeLog,
     .report = kPolishReportTexts,
     .series = kPolishSeriesTexts,
+    .window = kPolishWindowTexts,
+    .linkTrust = kPolishLinkTrust,
+    .seriesWindow = kPolishSeriesWindow,
 };
 
 } // namespace

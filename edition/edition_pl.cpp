@@ -1,10 +1,13 @@
 // zentaro_pl: the Polish edition for first-generation modules.
 #include "edition/edition.h"
 #include "edition/edition_polish.h"
+#include "edition/edition_polish_link_trust.h"
 #include "edition/edition_polish_messages.h"
 #include "edition/edition_polish_module_menu.h"
 #include "edition/edition_polish_report.h"
 #include "edition/edition_polish_series.h"
+#include "edition/edition_polish_series_window.h"
+#include "edition/edition_polish_window.h"
 
 namespace zentaro {
 namespace {
@@ -88,6 +91,9 @@ const Edition kEdition = {
     .exchangeLog = kPolishExchangeLog,
     .report = kPolishReportTexts,
     .series = kPolishSeriesTexts,
+    .window = kPolishWindowTexts,
+    .linkTrust = kPolishLinkTrust,
+    .seriesWindow = kPolishSeriesWindow,
 };
 
 } // namespace

@@ -6,7 +6,7 @@
 namespace zentaro {
 
 inline constexpr SeriesTexts kPolishSeriesTexts = {
-    .menuEntry = "Programowanie serii...",
+    .menuEntry = "Programowanie serii ...",
     .loadTable = "Wczytaj tabelę...",
     .unitStarted = "Jednostka %1 (%2), port %3",
     .backupReading = "Odczyt kopii zapasowej modułu...",

@@ -10,13 +10,27 @@
 #include "editor/main_window.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHash>
 #include <QLabel>
 #include <QStringList>
+#include <QTabBar>
+#include <QTabWidget>
 
 namespace zentaro {
 
 namespace {
+
+// Qt gives a tab widget no role of its own, and AT-SPI announces a widget without one as a
+// "filler". The tab widget is the Tab stop of its pages' tab bar: it is announced as the
+// panel that holds the pages, under its accessible name.
+QAccessibleInterface* tabWidgetAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("QTabWidget"))
+        if (auto* tabs = qobject_cast<QTabWidget*>(object))
+            return new QAccessibleWidget(tabs, QAccessible::Pane);
+    return nullptr;
+}
 
 // A heading as part of a name: blanks made single and a closing colon dropped.
 QString namePart(const QString& text) {
@@ -71,6 +85,16 @@ void TGlownaF::nameControls() {
 
     // Top strip: the port list has no label of its own.
     name("CBcom", QString::fromUtf8(texts.portList));
+
+    // The tab pages and their tab bar, which the tab names of the pages do not name.
+    static const bool tabWidgetRole = [] {
+        QAccessible::installFactory(tabWidgetAccessible);
+        return true;
+    }();
+    Q_UNUSED(tabWidgetRole);
+    const QString tabBar = QString::fromUtf8(edition_.window.tabBar);
+    PageControl2->setAccessibleName(tabBar);
+    PageControl2->tabBar()->setAccessibleName(tabBar);
 
     // Labels beside their control, each naming it alone.
     const struct {

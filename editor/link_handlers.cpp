@@ -61,6 +61,9 @@ void TGlownaF::ApplyPortSettings() {
 }
 
 void TGlownaF::CreatePacketSplitter() {
+    // A coarse timer may tick up to a twentieth early: a module answering in 5.8 s would be
+    // refused.
+    Timer1->setTimerType(Qt::PreciseTimer);
     auto* watch = new Timer1Watch(*Timer1, this);
     Link = new link::ModuleLink(*ComPort2, *watch, edition_.texts, epromImage(), this);
     ComDataPacket2 = &Link->splitter();
@@ -173,6 +176,25 @@ void TGlownaF::LoadReadSettings() {
     LoadRecordControls();
     // The names and notes are not in the module: their controls keep what they show.
     RunOptionRules();
+}
+
+const char* TGlownaF::RunningExchangeText() const {
+    if (Link == nullptr)
+        return nullptr;
+    if (Link->programState() != link::ProgramState::psIdle)
+        return edition_.window.closeWhileProgramming;
+    // The menu's reads (a backup before programming, a check after it, a comparison) hold the
+    // link buttons off from start to end, also between a read and the programming it leads to.
+    const bool reading =
+        Link->readState() != link::ReadState::rsIdle ||
+        (moduleMenu != nullptr && moduleMenu->checkLink().readState() != link::ReadState::rsIdle);
+    return reading || linkBusy_ ? edition_.window.closeWhileReading : nullptr;
+}
+
+void TGlownaF::SetSeriesBusy(bool busy) {
+    SetLinkBusy(busy);
+    if (moduleMenu)
+        moduleMenu->setEntriesEnabled(!busy);
 }
 
 void TGlownaF::SetLinkBusy(bool busy) {

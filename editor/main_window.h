@@ -194,6 +194,12 @@ public:
     // change of the list writes the newest progress first.
     PacedText* ProgressText = nullptr;
 
+    // A unit of a series runs (series_window.cpp): the link buttons and the "Moduł" menu's
+    // entries are off, as during the window's own exchanges.
+    void SetSeriesBusy(bool busy);
+    // One of the window's own exchanges runs.
+    bool LinkBusy() const { return linkBusy_; }
+
     // ---- Dialog openers (dialog_openers.cpp) ---------------------------------------------
     void BB_ConfigNumerWe1Re1Click(QObject* Sender);
     void BB_ConfigNumerSpecWe1Re1Click(QObject* Sender);
@@ -230,7 +236,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // Changed settings: asks whether to save them first; Cancel keeps the window open.
+    // While an exchange with the module runs, the window stays open and says why. Otherwise,
+    // with changed settings, asks whether to save them first; Cancel keeps the window open.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -259,7 +266,11 @@ private:
     void LoadReadSettings();      // the record and the controls after a completed read
     void AskToLoadDoubtfulRead(); // a read that fails the image's checks: load it or not
     void ShowCharactersLeftOut(const QString& characters);
-    bool ConfirmClose(); // settings_baseline.cpp
+    bool ConfirmClose();              // settings_baseline.cpp
+    bool RefuseCloseDuringExchange(); // settings_baseline.cpp
+    // What the box refusing to close says while the module is programmed or read; null when
+    // no exchange runs.
+    const char* RunningExchangeText() const;
 
     const Edition& edition_;
     Services& services_;

@@ -7,6 +7,7 @@
 #include "editor/field_controls.h"
 #include "editor/field_rules.h"
 #include "editor/main_window.h"
+#include "editor/port_list.h"
 #include "editor/widgets.h"
 
 #include <QCheckBox>
@@ -570,6 +571,8 @@ void TGlownaF::wireHandlers() {
     onClick(BBload, &TGlownaF::BBloadClick);
     if (Bodswierz)
         onClick(Bodswierz, &TGlownaF::BodswierzClick);
+    // Adapters come and go: the list is read again each time it is opened.
+    refreshPortListWhenOpened(*CBcom, services_);
     connect(Timer1, &QTimer::timeout, this, [this] { guarded([&] { Timer1Timer(Timer1); }); });
 
     // Field rules

@@ -3,6 +3,7 @@
 #include "edition/edition.h"
 #include "editor/file_helpers.h"
 #include "editor/main_window.h"
+#include "editor/series_window.h"
 #include "editor/services.h"
 #include "editor/settings_baseline.h"
 #include "editor/widgets.h"
@@ -12,6 +13,7 @@
 #include "link/module_backup.h"
 #include "link/port_tools.h"
 #include "link/serial_link_port.h"
+#include "settings/file_save.h"
 #include "settings/settings_file.h"
 
 #include <QAction>
@@ -19,12 +21,13 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSaveFile>
 #include <QSettings>
 #include <QUrl>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <span>
 #include <utility>
 
 namespace zentaro {
@@ -44,7 +47,9 @@ QString text(const char* utf8) {
 ModuleMenu::ModuleMenu(TGlownaF& window)
     : QObject(&window), window_(window),
       watch_(std::chrono::milliseconds(window.Timer1->interval())),
-      link_(*window.ComPort2, watch_, window.edition().texts, image_) {
+      link_(*window.ComPort2, watch_, window.edition().texts, image_),
+      backupBase_(fields::windowDefaults(window.edition()).record),
+      backupRead_(link_, backupBase_, QString(), text(window.edition().fileExtension)) {
     const ModuleMenuTexts& t = window.edition().moduleMenu;
     QMenuBar* bar = window.menuBar();
     menu_ = new QMenu(text(t.menu), bar);
@@ -67,6 +72,11 @@ ModuleMenu::ModuleMenu(TGlownaF& window)
     openBackups_ = entry(t.openBackups, "OtworzFolderKopii1");
     menu_->addSeparator();
     saveLog_ = entry(t.saveLog, "ZapiszDziennik1");
+    // Off in every run: the log is for support and keeps the codes to itself unless asked.
+    logCodes_ = entry(window.edition().linkTrust.logIncludeCodes, "DziennikZKodami1");
+    logCodes_->setCheckable(true);
+    menu_->addSeparator();
+    series_ = entry(window.edition().series.menuEntry, "ProgramowanieSerii1");
 
     // Off unless the installer turned them on in an earlier run.
     QSettings& options = window.services().options();
@@ -85,6 +95,8 @@ ModuleMenu::ModuleMenu(TGlownaF& window)
             [this] { window_.guarded([this] { OpenBackupsFolder(); }); });
     connect(saveLog_, &QAction::triggered, this,
             [this] { window_.guarded([this] { SaveExchangeLog(); }); });
+    connect(series_, &QAction::triggered, this,
+            [this] { window_.guarded([this] { OpenSeriesWindow(); }); });
 
     // The log notes what both links report.
     link::ExchangeLog& log = window.exchangeLog();
@@ -104,6 +116,33 @@ ModuleMenu::ModuleMenu(TGlownaF& window)
         &link_, &link::ModuleLink::failed, this,
         [this](const QString& message) { window_.guarded([&] { readFailed(message, true); }); },
         Qt::QueuedConnection);
+    // The backup read's outcome, handled like the other reads once the port's notification
+    // has returned.
+    connect(
+        &backupRead_, &link::BackupRead::saved, this,
+        [this](const QString& path) { window_.guarded([&] { backedUp(path); }); },
+        Qt::QueuedConnection);
+    connect(
+        &backupRead_, &link::BackupRead::unreadable, this,
+        [this] { window_.guarded([this] { backupUnreadable(); }); }, Qt::QueuedConnection);
+    connect(
+        &backupRead_, &link::BackupRead::failed, this,
+        [this](const QString& reason) {
+            window_.guarded([&] {
+                purpose_ = Purpose::None;
+                const link::BackupRead& b = backupRead_;
+                backupFailed(b.saveError() ? failureText(window_.edition().messages, *b.saveError())
+                                           : reason);
+            });
+        },
+        Qt::QueuedConnection);
+    // A run whose replies were out of step says so before the line that it broke off.
+    connect(window.Link, &link::ModuleLink::programmingUnconfirmed, this,
+            [this] { line(window_.edition().linkTrust.programmingUnconfirmed); });
+    // Comparing is an exchange of its own: not while another holds the port.
+    connect(window.Link, &link::ModuleLink::busyChanged, this,
+            [this](bool busy) { compare_->setEnabled(!busy && purpose_ == Purpose::None); });
+
     connect(&link_, &link::ModuleLink::timedOut, this, [this] {
         window_.guarded([this] {
             line(window_.edition().texts.moduleSilent);
@@ -117,7 +156,9 @@ ModuleMenu::ModuleMenu(TGlownaF& window)
         if (!verify_->isChecked())
             return;
         window_.SetLinkBusy(true);
+        compare_->setEnabled(false);
         purpose_ = Purpose::Verify;
+        verifyReads_ = 1;
         QMetaObject::invokeMethod(
             this, [this] { window_.guarded([this] { startRead(Purpose::Verify); }); },
             Qt::QueuedConnection);
@@ -144,6 +185,7 @@ void ModuleMenu::Compare() {
     reference_ = StoredSettings(window_);
     port_ = link::portNameToOpen(window_.CBcom->currentText());
     window_.SetLinkBusy(true);
+    compare_->setEnabled(false);
     startRead(Purpose::Compare);
 }
 
@@ -151,11 +193,14 @@ void ModuleMenu::StartProgramming(const QString& port) {
     port_ = port;
     sent_ = epromImage();
     reference_ = StoredSettings(window_);
+    compare_->setEnabled(false);
     if (!backup_->isChecked()) {
         window_.Link->startProgramming(port);
         return;
     }
-    startRead(Purpose::Backup);
+    purpose_ = Purpose::Backup;
+    backupRead_.setFolder(window_.services().backupsFolder());
+    backupRead_.start(port_);
 }
 
 void ModuleMenu::startRead(Purpose purpose) {
@@ -165,38 +210,54 @@ void ModuleMenu::startRead(Purpose purpose) {
 }
 
 void ModuleMenu::readCompleted(bool doubtful) {
+    // The backup's reads are the backup's to judge.
+    if (purpose_ == Purpose::Backup)
+        return;
     const Purpose purpose = std::exchange(purpose_, Purpose::None);
     switch (purpose) {
     case Purpose::Compare:
-        window_.SetLinkBusy(false);
+        setLinkBusy(false);
         compared(doubtful);
         break;
     case Purpose::Verify:
-        window_.SetLinkBusy(false);
+        // Data that fail the image's checks were damaged on the way, unless two reads give
+        // the same: then they are what the module holds, and are compared.
+        if (doubtful && !(verifyReads_ > 1 && image_ == previousVerifyRead_)) {
+            if (verifyReads_ < link::BackupRead::kReads) {
+                previousVerifyRead_ = image_;
+                ++verifyReads_;
+                startRead(Purpose::Verify);
+                return;
+            }
+            // Differences found in damaged data would be invented ones.
+            setLinkBusy(false);
+            line(window_.edition().moduleMenu.doubtfulData);
+            line(window_.edition().linkTrust.verifyUnreadableLine);
+            return;
+        }
+        setLinkBusy(false);
         verified();
         break;
     case Purpose::Backup:
-        backedUp(doubtful);
-        break;
     case Purpose::None:
         break;
     }
 }
 
 void ModuleMenu::readFailed(const QString& reason, bool portFailed) {
+    if (purpose_ == Purpose::Backup)
+        return;
     const Purpose purpose = std::exchange(purpose_, Purpose::None);
     switch (purpose) {
     case Purpose::None:
-        return;
     case Purpose::Backup:
-        backupFailed(reason);
         return;
     case Purpose::Verify:
-        window_.SetLinkBusy(false);
+        setLinkBusy(false);
         line(window_.edition().moduleMenu.verifyNotDone);
         break;
     case Purpose::Compare:
-        window_.SetLinkBusy(false);
+        setLinkBusy(false);
         break;
     }
     // A silent module has said so in the list; a failed port gets the window's error box.
@@ -204,9 +265,14 @@ void ModuleMenu::readFailed(const QString& reason, bool portFailed) {
         window_.showError(reason);
 }
 
+void ModuleMenu::setLinkBusy(bool busy) {
+    window_.SetLinkBusy(busy);
+    compare_->setEnabled(!busy);
+}
+
 void ModuleMenu::backupFailed(const QString& reason) {
     // Nothing has been sent: the module keeps what it holds.
-    window_.SetLinkBusy(false);
+    setLinkBusy(false);
     const ModuleMenuTexts& t = window_.edition().moduleMenu;
     line(t.backupFailedLine);
     window_.services().warning(&window_, text(t.backupFailedCaption),
@@ -249,24 +315,25 @@ void ModuleMenu::verified() {
     showDifferences(DifferencesDialog::Kind::Verified, differences, !ImageChecksPass(image_));
 }
 
-void ModuleMenu::backedUp(bool doubtful) {
+void ModuleMenu::backedUp(const QString& path) {
+    purpose_ = Purpose::None;
+    line(text(window_.edition().moduleMenu.backupSaved).arg(QDir::toNativeSeparators(path)));
+    window_.Link->startProgramming(port_);
+}
+
+void ModuleMenu::backupUnreadable() {
+    purpose_ = Purpose::None;
     const Edition& ed = window_.edition();
-    const ModuleMenuTexts& t = ed.moduleMenu;
-    if (doubtful) {
-        // A module never programmed has nothing worth keeping.
-        line(t.backupNotProgrammed);
-    } else {
-        QString path;
-        try {
-            path = link::saveModuleBackup(image_, fields::windowDefaults(ed).record,
-                                          window_.services().backupsFolder(), port_,
-                                          QDateTime::currentDateTime(), text(ed.fileExtension));
-        } catch (const SettingsFileError& e) {
-            backupFailed(failureText(ed.messages, e));
-            return;
-        }
-        line(text(t.backupSaved).arg(QDir::toNativeSeparators(path)));
+    const LinkTrustTexts& lt = ed.linkTrust;
+    // Damaged data are no proof of an empty module: its settings would be lost unasked.
+    line(ed.moduleMenu.doubtfulData);
+    if (!window_.services().question(&window_, text(lt.backupUnreadableCaption),
+                                     text(lt.backupUnreadableQuestion).arg(backupRead_.reads()))) {
+        setLinkBusy(false);
+        line(ed.moduleMenu.backupFailedLine);
+        return;
     }
+    line(lt.backupSkippedLine);
     window_.Link->startProgramming(port_);
 }
 
@@ -297,6 +364,31 @@ void ModuleMenu::OpenBackupsFolder() {
     window_.services().openUrl(QUrl::fromLocalFile(folder));
 }
 
+void ModuleMenu::OpenSeriesWindow() {
+    if (seriesWindow_ && seriesWindow_->isVisible()) {
+        seriesWindow_->raise();
+        seriesWindow_->activateWindow();
+        return;
+    }
+    if (seriesWindow_)
+        delete seriesWindow_.data();
+    seriesWindow_ = new SeriesWindow(window_);
+    seriesWindow_->show();
+}
+
+SeriesWindow* ModuleMenu::seriesWindow() const {
+    return seriesWindow_;
+}
+
+bool ModuleMenu::seriesUnitRunning() const {
+    return seriesWindow_ && seriesWindow_->unitRunning();
+}
+
+void ModuleMenu::setEntriesEnabled(bool on) {
+    for (QAction* a : menu_->actions())
+        a->setEnabled(on);
+}
+
 void ModuleMenu::SaveExchangeLog() {
     const Edition& ed = window_.edition();
     const ModuleMenuTexts& t = ed.moduleMenu;
@@ -313,13 +405,18 @@ void ModuleMenu::SaveExchangeLog() {
         path = withExtension(path, extension);
     const QByteArray bytes =
         window_.exchangeLog()
-            .text(ed.exchangeLog, text(ed.programName), text(ed.version.fileVersion), now)
+            .text(ed.exchangeLog, text(ed.programName), text(ed.version.fileVersion), now,
+                  logCodes_->isChecked(), text(ed.linkTrust.logCodesMasked))
             .toUtf8();
-    // The old file stays as it was unless the whole log has been written.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // The old file stays as it was unless the whole log has been written; a new one is for
+    // its user's eyes only.
+    const auto data = std::span(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                std::size_t(bytes.size()));
+    if (const std::optional<std::string> reason = writeFileAtomically(
+            std::filesystem::path(path.toStdU16String()), data, FileAccess::OwnerOnly))
         window_.showError(
-            text(t.logSaveFailed).arg(QDir::toNativeSeparators(path), file.errorString()));
+            text(t.logSaveFailed)
+                .arg(QDir::toNativeSeparators(path), QString::fromStdString(*reason)));
 }
 
 } // namespace zentaro

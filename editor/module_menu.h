@@ -9,11 +9,13 @@
 
 #include "dialogs/differences_dialog.h"
 #include "fields/record_fields.h"
+#include "link/backup_read.h"
 #include "link/module_link.h"
 #include "link/reply_watch.h"
 #include "settings/eprom_image.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <vector>
@@ -23,6 +25,7 @@ class QMenu;
 
 namespace zentaro {
 
+class SeriesWindow;
 class TGlownaF;
 
 class ModuleMenu : public QObject {
@@ -37,6 +40,17 @@ public:
     QAction* backupAction() const { return backup_; }
     QAction* openBackupsAction() const { return openBackups_; }
     QAction* saveLogAction() const { return saveLog_; }
+    // Check item: the exchange log saved with the SIM PIN and the SMS access code in clear.
+    QAction* logCodesAction() const { return logCodes_; }
+    QAction* seriesAction() const { return series_; }
+
+    // "Programowanie serii ...": the series window, made afresh with the window's settings as
+    // its base unless it is open already, when it is brought to the front.
+    void OpenSeriesWindow();
+    SeriesWindow* seriesWindow() const;
+    bool seriesUnitRunning() const;
+    // The menu's entries on or off (off while a unit of a series runs).
+    void setEntriesEnabled(bool on);
 
     // "Porównaj z modułem": reads the module on the chosen port and lists the settings that
     // differ from the window's in the differences dialog.
@@ -53,11 +67,14 @@ public:
 
     // The reads of this menu, for tests.
     link::ModuleLink& checkLink() { return link_; }
+    link::BackupRead& backupRead() { return backupRead_; }
 
 private:
     enum class Purpose { None, Compare, Backup, Verify };
 
     bool busy() const;
+    // The window's link buttons and this menu's comparison off, or back.
+    void setLinkBusy(bool busy);
     void startRead(Purpose purpose);
     void readCompleted(bool doubtful);
     // `portFailed`: the port failed, rather than the module staying silent.
@@ -65,7 +82,10 @@ private:
     void backupFailed(const QString& reason);
     void compared(bool doubtful);
     void verified();
-    void backedUp(bool doubtful);
+    void backedUp(const QString& path);
+    // Every backup read failed the image's checks: programming goes on only when the
+    // installer says so.
+    void backupUnreadable();
     // The differences dialog; Load brings the module's settings into the window as a
     // completed read does, after the usual question for data that fail the image's checks.
     void showDifferences(DifferencesDialog::Kind kind,
@@ -80,6 +100,9 @@ private:
     QAction* backup_ = nullptr;
     QAction* openBackups_ = nullptr;
     QAction* saveLog_ = nullptr;
+    QAction* logCodes_ = nullptr;
+    QAction* series_ = nullptr;
+    QPointer<SeriesWindow> seriesWindow_;
 
     link::TimerWatch watch_;
     EpromImage image_; // what this menu's reads fill
@@ -88,6 +111,10 @@ private:
     QString port_;
     fields::Settings reference_; // the window's settings (comparison) or those sent (check)
     EpromImage sent_;            // the image the last programming run sent
+    SettingsRecord backupBase_;  // what a backup's settings are decoded over
+    link::BackupRead backupRead_;
+    int verifyReads_ = 0;           // reads made for the check after programming
+    EpromImage previousVerifyRead_; // the last of them, when it failed the image's checks
 };
 
 } // namespace zentaro

@@ -236,15 +236,18 @@ void TGlownaF::LoadUserNotes() {
     const UserNotesBlock& notes = userNotes();
     for (int n = 1; n <= kUserCount; ++n) {
         setText(this, "Eosoba" + num(n), notes.userName(n));
-        control<QPlainTextEdit>(this, "Muser" + num(n))
-            ->setPlainText(memoFromRecord(notes.userNotes(n)));
+        control<Memo>(this, "Muser" + num(n))
+            ->setStoredText(memoFromRecord(notes.userNotes(n)), notes.userNotes(n));
     }
 }
 
 void TGlownaF::StoreUserNotes(UserNotesBlock& notes) {
     for (int n = 1; n <= kUserCount; ++n) {
         notes.setUserName(n, text(this, "Eosoba" + num(n)));
-        notes.setUserNotes(n, memoToRecord(control<Memo>(this, "Muser" + num(n))->typedText()));
+        // A note the installer left as it was keeps its bytes, line ends included.
+        const Memo* memo = control<Memo>(this, "Muser" + num(n));
+        const std::optional<std::string> stored = memo->storedBytes();
+        notes.setUserNotes(n, stored ? *stored : memoToRecord(memo->typedText()));
     }
 }
 

@@ -65,6 +65,10 @@ QString Services::openFileName(QWidget* parent, const QString& proposed,
     return askFileName(parent, QFileDialog::AcceptOpen, proposed, filters);
 }
 
+QString Services::folderName(QWidget* parent, const QString& proposed) {
+    return QFileDialog::getExistingDirectory(parent, QString(), proposed);
+}
+
 void Services::openUrl(const QUrl& url) {
     QDesktopServices::openUrl(url);
 }
@@ -100,6 +104,10 @@ QStringList Services::serialPorts() {
     QStringList ports;
     link::ListSerialPorts(ports);
     return ports;
+}
+
+QHash<QString, QString> Services::serialPortDescriptions() {
+    return link::serialPortDescriptions();
 }
 
 } // namespace zentaro

@@ -5,6 +5,7 @@
 // is the real implementation; a test derives from it and overrides what it needs to record.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -45,11 +46,17 @@ public:
     virtual QString openFileName(QWidget* parent, const QString& proposed,
                                  const QStringList& filters);
 
+    // The folder dialog: an existing folder, starting at `proposed`; empty when cancelled.
+    virtual QString folderName(QWidget* parent, const QString& proposed);
+
     // Asks the desktop to open a link (mailto: or a web address); the result is not examined.
     virtual void openUrl(const QUrl& url);
 
     // The machine's serial ports in the order the port list shows them (link::ListSerialPorts).
     virtual QStringList serialPorts();
+    // What the adapters behind those ports say they are, by port name
+    // (link::serialPortDescriptions); read when the port list is opened, not at start-up.
+    virtual QHash<QString, QString> serialPortDescriptions();
 
     // A modal question with the buttons Yes, No and Cancel, Yes being the default; Escape and
     // the close box give Cancel.

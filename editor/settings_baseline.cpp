@@ -2,6 +2,7 @@
 
 #include "edition/edition.h"
 #include "editor/main_window.h"
+#include "editor/module_menu.h"
 #include "editor/services.h"
 #include "link/module_link.h"
 
@@ -20,15 +21,16 @@ fields::Settings StoredSettings(TGlownaF& window) {
 SettingsBaseline::SettingsBaseline(TGlownaF& window) : QObject(&window), window_(window) {
     take();
     // Connected after the window's own handlers, so the controls already show what was read.
+    // The names and notes shown are not what was read: they keep their state.
     connect(window.Link, &link::ModuleLink::imageRead, this,
-            [this] { window_.guarded([this] { take(); }); });
+            [this] { window_.guarded([this] { kept_.record = StoredSettings(window_).record; }); });
     // A programming run starts right after the store; what it sends is what it keeps.
     connect(window.Link, &link::ModuleLink::busyChanged, this, [this](bool busy) {
         if (busy)
-            window_.guarded([this] { programming_ = StoredSettings(window_); });
+            window_.guarded([this] { programming_ = StoredSettings(window_).record; });
     });
     connect(window.Link, &link::ModuleLink::programmingCompleted, this,
-            [this] { kept_ = programming_; });
+            [this] { kept_.record = programming_; });
 }
 
 void SettingsBaseline::take() {
@@ -57,9 +59,27 @@ bool TGlownaF::ConfirmClose() {
     return false;
 }
 
+bool TGlownaF::RefuseCloseDuringExchange() {
+    const char* why = RunningExchangeText();
+    if (why == nullptr)
+        return false;
+    // Breaking the exchange off could leave the module half programmed, and nobody would
+    // learn how it ended; every exchange ends by itself within the reply watch.
+    services_.warning(this, QString::fromUtf8(edition_.window.closeRefusedCaption),
+                      QString::fromUtf8(why));
+    return true;
+}
+
 void TGlownaF::closeEvent(QCloseEvent* event) {
+    // A module half programmed is worse than a window left open.
+    if (moduleMenu && moduleMenu->seriesUnitRunning()) {
+        const SeriesWindowTexts& t = edition_.seriesWindow;
+        services_.warning(this, QString::fromUtf8(t.busyCaption), QString::fromUtf8(t.busyText));
+        event->ignore();
+        return;
+    }
     bool close = true;
-    guarded([&] { close = ConfirmClose(); });
+    guarded([&] { close = !RefuseCloseDuringExchange() && ConfirmClose(); });
     if (close)
         event->accept();
     else

@@ -1,6 +1,8 @@
-// Whether the settings in the window changed since they were last opened from a file, saved,
-// read from the module or programmed into it: the window's settings as a store would put them
-// into the record and the notes block, compared with those kept at that moment.
+// Whether the settings in the window changed since they were last kept: the window's settings
+// as a store would put them into the record and the notes block, compared with those kept.
+// Opening or saving a file keeps both blocks. Reading the module or programming it keeps the
+// record only: the user names and notes never reach the module, so they stay changed until a
+// file holds them.
 #pragma once
 
 #include "fields/record_fields.h"
@@ -18,18 +20,18 @@ fields::Settings StoredSettings(TGlownaF& window);
 class SettingsBaseline : public QObject {
     Q_OBJECT
 public:
-    // Keeps the window's settings as they stand now, and again after each completed read and
-    // each completed programming run (the settings it sent).
+    // Keeps the window's settings as they stand now; then the record again after each
+    // completed read and each completed programming run (the record it sent).
     explicit SettingsBaseline(TGlownaF& window);
 
-    // The window's settings as they stand now are the unchanged ones.
+    // The window's settings as they stand now, both blocks, are the unchanged ones.
     void take();
     bool changed();
 
 private:
     TGlownaF& window_;
     fields::Settings kept_;
-    fields::Settings programming_; // what the programming run under way sends
+    SettingsRecord programming_; // what the programming run under way sends
 };
 
 } // namespace zentaro

@@ -16,6 +16,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -135,6 +136,13 @@ char32_t codePointAt(QStringView text, qsizetype i, qsizetype& units) {
 
 bool storable(char32_t c) {
     return cp1250FromUnicode(c).has_value();
+}
+
+// What a memo's document holds between its lines and around its frame: the line breaks that
+// typedText gives as "\n".
+bool memoLineBreak(char32_t c) {
+    return c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == 0xFDD0 ||
+           c == 0xFDD1;
 }
 
 // Removes from `text` the characters the settings cannot store and gives them, each once;
@@ -293,6 +301,8 @@ bool ExitHookScope::active() {
 
 Edit::Edit(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textChanged, this, [this] {
+        // The routes that bypass textEdited: the accessibility interface and the program.
+        textSet();
         // For a user's change textEdited comes first, so `before_` still holds the text from
         // before it there. The text is read afresh: the argument may be stale when the
         // textEdited handler has just cut the text.
@@ -330,11 +340,24 @@ void Edit::userEdited(const QString& edited) {
         emit charactersLeftOut(listed(leftOut));
 }
 
+void Edit::textSet() {
+    QString kept = text();
+    int cursor = cursorPosition();
+    const QString leftOut = dropUnstorable(kept, cursor);
+    if (leftOut.isEmpty())
+        return;
+    setText(kept); // runs this again, on a text that is all storable
+    setCursorPosition(cursor);
+    emit charactersLeftOut(listed(leftOut));
+}
+
 void Edit::keyPressEvent(QKeyEvent* event) {
-    const QString typed = event->text();
-    // Like a refused key: nothing happens.
-    if (!storableText(typed)) {
+    QString typed = event->text();
+    // Left out as from a pasted text, and said so.
+    int unused = 0;
+    if (const QString leftOut = dropUnstorable(typed, unused); !leftOut.isEmpty()) {
         event->accept();
+        emit charactersLeftOut(listed(leftOut));
         return;
     }
     // Delete is an editing key like the arrows, not a typed character, even where the platform
@@ -362,8 +385,11 @@ void Edit::keyPressEvent(QKeyEvent* event) {
 
 void Edit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
+    // The focus has not gone to another control of the window: another window, a menu, or
+    // the menu bar reached by Alt (from which Escape or a chosen entry brings it back here).
     const Qt::FocusReason reason = event->reason();
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+        reason == Qt::MenuBarFocusReason)
         return;
     if (ExitHookScope::active())
         return;
@@ -418,6 +444,51 @@ void WrappedCheckBox::paintEvent(QPaintEvent*) {
 Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // The routes that bypass the memo's own input handlers: the accessibility interface
+    // (which sets or inserts text through the document) and the program.
+    connect(this, &QPlainTextEdit::textChanged, this, &Memo::textSet);
+}
+
+void Memo::textSet() {
+    if (filtering_)
+        return;
+    const QString raw = document()->toRawText();
+    QString leftOut;
+    QList<std::pair<qsizetype, qsizetype>> pieces; // position and length, last first
+    for (qsizetype i = 0, units = 1; i < raw.size(); i += units) {
+        const char32_t c = codePointAt(raw, i, units);
+        if (storable(c) || memoLineBreak(c))
+            continue;
+        pieces.prepend({i, units});
+        const QStringView piece = QStringView(raw).mid(i, units);
+        if (!leftOut.contains(piece))
+            leftOut += piece;
+    }
+    if (pieces.isEmpty())
+        return;
+    filtering_ = true;
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    for (const auto& [at, length] : pieces) {
+        cursor.setPosition(int(at));
+        cursor.setPosition(int(at + length), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    cursor.endEditBlock();
+    filtering_ = false;
+    emit charactersLeftOut(listed(leftOut));
+}
+
+void Memo::setStoredText(const QString& text, const std::string& bytes) {
+    setPlainText(text);
+    storedShown_ = typedText();
+    stored_ = bytes;
+}
+
+std::optional<std::string> Memo::storedBytes() const {
+    if (stored_ && typedText() == storedShown_)
+        return stored_;
+    return std::nullopt;
 }
 
 QString Memo::typedText() const {
@@ -438,8 +509,11 @@ QString Memo::typedText() const {
 }
 
 void Memo::keyPressEvent(QKeyEvent* event) {
-    if (!storableText(event->text())) {
+    QString typed = event->text();
+    int unused = 0;
+    if (const QString leftOut = dropUnstorable(typed, unused); !leftOut.isEmpty()) {
         event->accept();
+        emit charactersLeftOut(listed(leftOut));
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
@@ -526,6 +600,11 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
     setInsertPolicy(QComboBox::NoInsert);
     connect(this, &QComboBox::activated, this, &ComboBox::userChanged);
     connect(lineEdit(), &QLineEdit::textEdited, this, &ComboBox::userChanged);
+}
+
+void ComboBox::showPopup() {
+    emit popupAboutToShow();
+    QComboBox::showPopup();
 }
 
 WindowTimer::WindowTimer(QObject* parent) : QTimer(parent) {

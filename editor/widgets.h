@@ -20,6 +20,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 class QObject;
 class QWidget;
@@ -87,13 +89,15 @@ bool storableText(QStringView text);
 // A single-line edit for a text of the settings.
 // - The typing limit stops what the user types or pastes beyond that many characters, but,
 //   unlike QLineEdit::setMaxLength, leaves text set by the program as it is (0: no limit).
-// - Characters the settings cannot store (outside Windows-1250) are not taken from the user:
-//   typed ones are swallowed like refused keys, pasted or dropped ones are left out and
-//   reported by `charactersLeftOut`. Text set by the program is left as it is.
+// - Characters the settings cannot store (outside Windows-1250) are never taken, whatever
+//   route the text comes by: typed, pasted, dropped, composed, or set through the
+//   accessibility interface (screen readers, dictation) or by the program. They are left out
+//   and reported by `charactersLeftOut`.
 // - `keyPress` sees every typed character before it reaches the text, Enter (13) included;
 //   setting the character to 0 swallows the key.
-// - `exited` is emitted when the user moves the focus away within the window, once the focus
-//   change has finished; not when another application or a message box takes the focus.
+// - `exited` is emitted when the user moves the focus to another control of the window, once
+//   the focus change has finished; not when another application, a message box, a menu or
+//   the menu bar (Alt) takes the focus.
 // - `exitRefused`, when set, tells at the moment the focus leaves whether the `exited` hook
 //   will refuse the text. If so, the clicks and keys already on their way (the release of the
 //   click that took the focus) are dropped until the hook has run, so a fast click acts no
@@ -121,6 +125,7 @@ protected:
 
 private:
     void userEdited(const QString& text);
+    void textSet();
 
     int limit_ = 0;
     QString before_;                // the text before the user's last change
@@ -145,8 +150,8 @@ private:
 };
 
 // A multi-line plain-text edit (memo) for a text of the settings. Like Edit, it takes no
-// character the settings cannot store: typed ones are swallowed, pasted, dropped or composed
-// ones are left out and reported.
+// character the settings cannot store, by whatever route it comes: such characters are left
+// out and reported.
 class Memo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -156,6 +161,12 @@ public:
     // space kept as typed (toPlainText() makes them plain spaces).
     QString typedText() const;
 
+    // Shows `text`, loaded from the settings' `bytes`. As long as the memo shows it unchanged,
+    // `storedBytes` gives those bytes back, so that what the memo cannot show apart (a lone CR
+    // or LF, each shown as a line break) is kept as it was stored.
+    void setStoredText(const QString& text, const std::string& bytes);
+    std::optional<std::string> storedBytes() const;
+
 signals:
     void charactersLeftOut(const QString& characters);
 
@@ -163,6 +174,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    void textSet();
+
+    bool filtering_ = false;
+    QString storedShown_; // the text as the memo showed it after setStoredText
+    std::optional<std::string> stored_;
 };
 
 // An integer field with arrows. Values set by the program are brought into [min, max]; when
@@ -195,8 +213,12 @@ class ComboBox : public QComboBox {
 public:
     explicit ComboBox(QWidget* parent = nullptr);
 
+    void showPopup() override;
+
 signals:
     void userChanged();
+    // The drop-down is about to open: the moment to bring its items up to date.
+    void popupAboutToShow();
 };
 
 // The window timer: `setEnabled(true)` starts it only when it is not running, so enabling a

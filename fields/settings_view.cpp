@@ -335,6 +335,17 @@ std::string lineCaption(const ViewLine& l) {
     return caption;
 }
 
+std::uint8_t reactionShownBits(const FieldElement& e) {
+    const bool input = std::string_view(e.field->name) == "inputReaction";
+    const bool sabotage = !input && e.i == kSpecialSabotage;
+    const bool blocking = !input && e.i == kSpecialBlocking;
+    if (input)
+        return 0xFF;
+    if (sabotage)
+        return 0xFE;
+    return blocking ? 0xF8 : 0x00;
+}
+
 std::vector<std::string> reactionWords(const FieldElement& e, std::uint8_t v, const Edition& ed) {
     const bool input = std::string_view(e.field->name) == "inputReaction";
     const bool sabotage = !input && e.i == kSpecialSabotage;

@@ -71,6 +71,10 @@ std::string displayValue(const ViewLine& line, const Settings& s, const Edition&
 std::vector<std::string> reactionWords(const FieldElement& reaction, std::uint8_t value,
                                        const Edition& edition);
 
+// The bits of a reaction byte that the reaction dialog opened from the element's button shows
+// as boxes: those reactionWords names by a caption rather than "bit N".
+std::uint8_t reactionShownBits(const FieldElement& reaction);
+
 // The users a notification byte ticks under SMS and under CLIP, named as the notification
 // dialog's rows are: the user's name from the notes block, or the edition's "Użytkownik " + n
 // when it has none.

@@ -1,8 +1,8 @@
 // The programming and reading exchanges through the fake port, driven by the input: clicks
 // as the window allows them, reply bytes in any chunks, whole replies now and then so that
-// exchanges get far, port faults and the watch running out. After every step the watch runs
-// exactly while an exchange waits, no progress shows for a programming run that has ended,
-// and an exchange that stopped waiting has said how it ended: completed, read (its data
+// exchanges get far, port faults, the line falling quiet and the watch running out. After every
+// step the watch runs exactly while an exchange waits, no progress shows for a programming run that
+// has ended, and an exchange that stopped waiting has said how it ended: completed, read (its data
 // passing the image's checks or not), timed out or failed. When the input is used up, the watch
 // ends whatever still waits.
 #include "link/module_link.h"
@@ -62,6 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < image.size(); ++i)
         image[i] = std::uint8_t(i * 37 + 11);
     ModuleLink link(port, watch, editionPl().texts, image);
+    ManualQuiet quiet;
+    link.setLineQuiet(&quiet);
     Ends ends;
     QList<bool> busy;
     QObject::connect(&link, &ModuleLink::programmingCompleted, [&] { ++ends.completed; });
@@ -70,6 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QObject::connect(&link, &ModuleLink::imageReadDoubtful, [&] { ++ends.images; });
     QObject::connect(&link, &ModuleLink::timedOut, [&] { ++ends.timeOuts; });
     QObject::connect(&link, &ModuleLink::failed, [&] { ++ends.failures; });
+    // A run whose replies were out of step ends as a failure does.
+    QObject::connect(&link, &ModuleLink::programmingUnconfirmed, [&] { ++ends.failures; });
     QObject::connect(&link, &ModuleLink::busyChanged, [&](bool b) { busy.append(b); });
     QObject::connect(&link, &ModuleLink::progressLineReplaced, [&] { check(programming(link)); });
 
@@ -87,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Ends before = ends;
         const std::uint8_t op = in.byte();
         bool started = false;
-        switch (op % 12) {
+        switch (op % 13) {
         case 0: // "programuj": the window allows it only when no programming runs
             if (!wasProgramming) {
                 link.startProgramming(names[in.byte() & 1]);
@@ -133,6 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 10:
             port.openError = (in.byte() & 1) ? QStringLiteral("busy") : QString();
             break;
+        case 12: // the line has been quiet long enough
+            quiet.settle();
+            break;
         case 11: // bytes that reach the driver now and are delivered later
             port.queue(in.bytes(in.byte() % 16));
             if (in.byte() & 1)
@@ -151,6 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   before.images + before.timeOuts + before.failures);
     }
 
+    quiet.settle();
     if (watch.isEnabled())
         watch.runOut();
     check(!programming(link) && !reading(link));

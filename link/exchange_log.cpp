@@ -1,5 +1,6 @@
 #include "link/exchange_log.h"
 
+#include "link/link_frames.h"
 #include "link/module_link.h"
 
 namespace zentaro::link {
@@ -16,9 +17,16 @@ QString timeText(qint64 nanoseconds) {
     return QStringLiteral("%1 ms").arg(double(nanoseconds) / 1e6, 12, 'f', 3);
 }
 
-QString hexAndPrintable(const QByteArray& bytes) {
+// `hidden`: positions in `bytes` shown as "**" and "*".
+QString hexAndPrintable(const QByteArray& bytes, const QList<qsizetype>& hidden) {
     QString hex, printable;
-    for (const char c : bytes) {
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (hidden.contains(i)) {
+            hex += QStringLiteral("** ");
+            printable += QLatin1Char('*');
+            continue;
+        }
+        const char c = bytes[i];
         const auto b = static_cast<unsigned char>(c);
         hex += QStringLiteral("%1 ").arg(b, 2, 16, QLatin1Char('0')).toUpper();
         printable += b >= 0x20 && b < 0x7F ? QChar(c) : QChar(u'.');
@@ -38,24 +46,55 @@ void ExchangeLog::begin(const QString& port) {
     e.clock.start();
 }
 
-void ExchangeLog::addBytes(Kind kind, const QByteArray& bytes) {
+void ExchangeLog::addBytes(Kind kind, const QByteArray& bytes, QList<qsizetype> codeBytes) {
     if (exchanges_.empty() || bytes.isEmpty())
         return;
     Exchange& e = exchanges_.back();
     const qsizetype room = std::max<qsizetype>(0, kKeptBytes - e.keptBytes);
     const qsizetype kept = std::min(room, bytes.size());
     if (kept > 0)
-        e.events.push_back({e.clock.nsecsElapsed(), kind, bytes.first(kept), {}});
+        e.events.push_back(
+            {e.clock.nsecsElapsed(), kind, bytes.first(kept), {}, std::move(codeBytes)});
     e.keptBytes += kept;
     e.leftOutBytes += bytes.size() - kept;
 }
 
 void ExchangeLog::sent(const QByteArray& bytes) {
-    addBytes(Kind::Sent, bytes);
+    QList<qsizetype> codes;
+    if (!exchanges_.empty()) {
+        // Where the image's bytes are: in the frames after "*2*1", and in the reply to "*3*1"
+        // (image byte i is reply byte i + 1).
+        Exchange& e = exchanges_.back();
+        if (bytes == kStartProgramming) {
+            e.nextImageByte = 0;
+            e.replyByte = -1;
+        } else if (bytes == kReadMemory) {
+            e.replyByte = 0;
+            e.nextImageByte = -1;
+        } else if (bytes.startsWith("*0") && bytes.endsWith(kStopString) && e.nextImageByte >= 0) {
+            const qsizetype payload = bytes.size() - 4;
+            for (qsizetype k = 0; k < payload; ++k)
+                if (IsCodeByte(std::size_t(e.nextImageByte + k)))
+                    codes.append(2 + k);
+            e.nextImageByte += payload;
+        }
+    }
+    addBytes(Kind::Sent, bytes, std::move(codes));
 }
 
 void ExchangeLog::received(const QByteArray& bytes) {
-    addBytes(Kind::Received, bytes);
+    QList<qsizetype> codes;
+    if (!exchanges_.empty() && exchanges_.back().replyByte >= 0) {
+        Exchange& e = exchanges_.back();
+        for (qsizetype k = 0; k < bytes.size(); ++k) {
+            const qsizetype image = e.replyByte + k - 1;
+            if (image >= 0 && IsCodeByte(std::size_t(image)))
+                codes.append(k);
+        }
+        // Past the memory bytes nothing more is a code.
+        e.replyByte = std::min<qsizetype>(e.replyByte + bytes.size(), kReadImageBytes + 2);
+    }
+    addBytes(Kind::Received, bytes, std::move(codes));
 }
 
 void ExchangeLog::note(const QString& line) {
@@ -67,7 +106,8 @@ void ExchangeLog::note(const QString& line) {
 }
 
 QString ExchangeLog::text(const ExchangeLogTexts& t, const QString& program, const QString& version,
-                          const QDateTime& written) const {
+                          const QDateTime& written, bool includeCodes,
+                          const QString& maskedNote) const {
     const QString dateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
     QString out;
     out += words(t.heading) + QLatin1Char('\n');
@@ -76,6 +116,8 @@ QString ExchangeLog::text(const ExchangeLogTexts& t, const QString& program, con
     out +=
         words(t.written) + QStringLiteral(": ") + written.toString(dateFormat) + QLatin1Char('\n');
     out += words(t.legend) + QLatin1Char('\n');
+    if (!includeCodes && !maskedNote.isEmpty())
+        out += maskedNote + QLatin1Char('\n');
     if (exchanges_.empty())
         return out + QLatin1Char('\n') + words(t.noExchanges) + QLatin1Char('\n');
 
@@ -93,11 +135,20 @@ QString ExchangeLog::text(const ExchangeLogTexts& t, const QString& program, con
                 out += time + QStringLiteral(" ==  ") + ev.line + QLatin1Char('\n');
                 continue;
             }
+            const auto hiddenIn = [&](qsizetype from) {
+                QList<qsizetype> hidden;
+                if (!includeCodes)
+                    for (const qsizetype i : ev.codeBytes)
+                        if (i >= from && i < from + kBytesPerLine)
+                            hidden.append(i - from);
+                return hidden;
+            };
             const QString arrow =
                 ev.kind == Kind::Sent ? QStringLiteral(" ->  ") : QStringLiteral(" <-  ");
             for (qsizetype at = 0; at < ev.bytes.size(); at += kBytesPerLine)
                 out += (at == 0 ? time + arrow : blank + QStringLiteral("     ")) +
-                       hexAndPrintable(ev.bytes.mid(at, kBytesPerLine)) + QLatin1Char('\n');
+                       hexAndPrintable(ev.bytes.mid(at, kBytesPerLine), hiddenIn(at)) +
+                       QLatin1Char('\n');
         }
         if (e.leftOutBytes > 0)
             out += words(t.leftOut).arg(e.leftOutBytes) + QLatin1Char('\n');

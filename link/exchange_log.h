@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QList>
 #include <QString>
 
 #include <deque>
@@ -42,9 +43,12 @@ public:
 
     // The whole log as text, one event per line (long blocks over several lines of 16
     // bytes): the time since the exchange's start, the direction, the bytes in hexadecimal
-    // and the printable ones as characters ("." for the others).
+    // and the printable ones as characters ("." for the others). The bytes of the SIM PIN
+    // and the SMS access code, in the frames sent and in read replies, show as "**" and "*"
+    // unless `includeCodes`; `maskedNote` then says so under the heading.
     QString text(const ExchangeLogTexts& texts, const QString& program, const QString& version,
-                 const QDateTime& written) const;
+                 const QDateTime& written, bool includeCodes = false,
+                 const QString& maskedNote = {}) const;
 
 private:
     enum class Kind { Sent, Received, Note };
@@ -53,6 +57,7 @@ private:
         Kind kind;
         QByteArray bytes;
         QString line;
+        QList<qsizetype> codeBytes; // positions in `bytes` of code characters
     };
     struct Exchange {
         int number = 0;
@@ -63,8 +68,10 @@ private:
         qsizetype keptBytes = 0;
         qsizetype leftOutBytes = 0;
         QString outcome;
+        qsizetype nextImageByte = -1; // of the next frame, while programming
+        qsizetype replyByte = -1;     // position in the read reply of the next byte received
     };
-    void addBytes(Kind kind, const QByteArray& bytes);
+    void addBytes(Kind kind, const QByteArray& bytes, QList<qsizetype> codeBytes);
 
     std::deque<Exchange> exchanges_;
     int started_ = 0;

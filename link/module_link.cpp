@@ -1,6 +1,7 @@
 #include "link/module_link.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zentaro::link {
 
@@ -28,6 +29,18 @@ ModuleLink::ModuleLink(LinkPort& port, ReplyWatch& watch, const ProgramTexts& te
     connect(&port_, &LinkPort::received, this, &ModuleLink::receive);
     connect(&port_, &LinkPort::failed, this, &ModuleLink::portFailed);
     connect(&watch_, &ReplyWatch::expired, this, &ModuleLink::watchExpired);
+    setLineQuiet(&ownQuiet_);
+}
+
+void ModuleLink::setLineQuiet(LineQuiet* quiet) {
+    if (quiet_) {
+        quiet_->stop();
+        disconnect(quiet_, &LineQuiet::settled, this, &ModuleLink::lineSettled);
+    }
+    quiet_ = quiet;
+    quietPhase_ = Quiet::None;
+    if (quiet_)
+        connect(quiet_, &LineQuiet::settled, this, &ModuleLink::lineSettled);
 }
 
 bool ModuleLink::startProgramming(const QString& portName) {
@@ -43,16 +56,47 @@ bool ModuleLink::startProgramming(const QString& portName) {
     // Replies still on their way from an earlier exchange (one that timed out, or a run of
     // the tool that was ended half-way) would be taken for the answers to this one. A read
     // that still waits keeps what it receives.
-    if (readState_ != ReadState::rsReading) {
+    const bool lineFree = readState_ != ReadState::rsReading;
+    if (lineFree) {
         port_.discardInput();
         splitter_.clear();
     }
     imagePos_ = 0;
     programState_ = ProgramState::psStarted;
+    if (lineFree && quiet_) {
+        // Such a reply may still be on its way: "*2*1" goes out once the line is quiet. The
+        // watch counts from now, as from the click.
+        quietPhase_ = Quiet::BeforeStart;
+        watch_.enable();
+        quiet_->begin();
+        return true;
+    }
+    return sendStart();
+}
+
+bool ModuleLink::sendStart() {
     if (!send(kStartProgramming))
         return false;
     watch_.enable();
     return true;
+}
+
+void ModuleLink::lineSettled() {
+    switch (std::exchange(quietPhase_, Quiet::None)) {
+    case Quiet::None:
+        return;
+    case Quiet::BeforeStart:
+        if (programState_ != ProgramState::psStarted)
+            return;
+        port_.discardInput();
+        splitter_.clear();
+        sendStart();
+        return;
+    case Quiet::AfterEnd:
+        if (programState_ == ProgramState::psFinishing)
+            completeProgramming();
+        return;
+    }
 }
 
 bool ModuleLink::startReading(const QString& portName) {
@@ -91,6 +135,11 @@ bool ModuleLink::beginReading() {
 }
 
 void ModuleLink::receive(const QByteArray& block) {
+    if (quietPhase_ != Quiet::None && quiet_)
+        quiet_->activity();
+    // What comes before the start belongs to no exchange of ours.
+    if (quietPhase_ == Quiet::BeforeStart)
+        return;
     // A driver hands over at most a buffer of this size at a time; a port that fell behind
     // may deliver more at once, and is taken in such pieces so that no call grows with it.
     for (qsizetype at = 0; at < block.size(); at += PacketSplitter::kMaxCollected)
@@ -138,12 +187,28 @@ bool ModuleLink::programmingPart(const QByteArray& collected) {
         return true;
     }
     case ProgramState::psFinishing:
+        if (quietPhase_ == Quiet::AfterEnd) {
+            // The module confirmed the last frame already: another reply means it answered
+            // something this run did not send, so the replies counted were not all its own.
+            if (collected.contains(kStopString)) {
+                quietPhase_ = Quiet::None;
+                reset();
+                emit programmingUnconfirmed();
+                emit programmingBrokeOff();
+            }
+            return true;
+        }
         if (collected.contains(kAccepted)) {
-            programState_ = ProgramState::psIdle;
-            emit lineAppended(text(texts_.programmingCompleted));
-            emit busyChanged(false);
-            stopWatchUnlessWaiting();
-            emit programmingCompleted();
+            if (!quiet_) {
+                completeProgramming();
+                return true;
+            }
+            // The run counts as confirmed once no further reply follows; the module gets the
+            // watch's full time again for that.
+            quietPhase_ = Quiet::AfterEnd;
+            watch_.disable();
+            watch_.enable();
+            quiet_->begin();
             return true;
         }
         if (collected.contains(kStopString)) {
@@ -154,6 +219,14 @@ bool ModuleLink::programmingPart(const QByteArray& collected) {
         return false;
     }
     return false;
+}
+
+void ModuleLink::completeProgramming() {
+    programState_ = ProgramState::psIdle;
+    emit lineAppended(text(texts_.programmingCompleted));
+    emit busyChanged(false);
+    stopWatchUnlessWaiting();
+    emit programmingCompleted();
 }
 
 void ModuleLink::readingPart(const QByteArray& collected) {
@@ -200,8 +273,13 @@ void ModuleLink::copyReceivedToImage() {
 }
 
 void ModuleLink::watchExpired() {
+    // Frames have gone out but the last was not confirmed: the module holds part of them.
+    const bool partial =
+        programState_ == ProgramState::psSending || programState_ == ProgramState::psFinishing;
     emit lineAppended(text(texts_.moduleSilent));
     reset();
+    if (partial)
+        emit programmingBrokeOff();
     emit timedOut();
 }
 
@@ -247,6 +325,9 @@ void ModuleLink::portFailed(const QString& message) {
 
 void ModuleLink::reset() {
     ++resets_;
+    if (quiet_)
+        quiet_->stop();
+    quietPhase_ = Quiet::None;
     watch_.disable();
     programState_ = ProgramState::psIdle;
     readState_ = ReadState::rsIdle;

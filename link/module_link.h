@@ -44,6 +44,12 @@ public:
     // The reply watch ran out.
     void watchExpired();
 
+    // How the link waits for a quiet line: before "*2*1", so that a late reply to an earlier
+    // run is not taken for this run's acceptance, and after the final "OK*1", so that a reply
+    // more than the frames sent shows the run was out of step. Null: no waiting (for tests
+    // that drive the exchange by hand). The link's own timers serve until this is called.
+    void setLineQuiet(LineQuiet* quiet);
+
     // Goes on with a read reported by imageReadDoubtful as with any other: imageRead, then the
     // line saying the settings were loaded.
     void acceptReadImage();
@@ -55,6 +61,9 @@ public:
     void copyReceivedToImage();
 
     PacketSplitter& splitter() { return splitter_; }
+    const ProgramTexts& texts() const { return texts_; }
+    // What programming sends and what a read fills.
+    const EpromImage& image() const { return image_; }
     LinkPort& port() { return port_; }
 
     ProgramState programState() const { return programState_; }
@@ -84,9 +93,14 @@ signals:
     void imageReadDoubtful(const zentaro::EpromImage& image);
     // The module did not answer in time; the time-out line has been appended.
     void timedOut();
-    // The port failed while a programming run was under way: the module may hold part of the
-    // new settings. Sent before failed().
+    // A programming run ended after frames had gone out but before the module confirmed the
+    // last (the port failed, the module fell silent, or its replies were out of step): the
+    // module may hold part of the new settings. Sent before failed() and timedOut().
     void programmingBrokeOff();
+    // The module sent a reply more than the run expected (a late reply to an earlier run, an
+    // acknowledgement given twice): its acknowledgements and the frames were out of step, so
+    // the run has not been confirmed. The exchange has been reset; programmingBrokeOff follows.
+    void programmingUnconfirmed();
     // The port could not be opened or stopped working; the exchange has been reset and the
     // message names the port and the reason.
     void failed(const QString& message);
@@ -101,6 +115,9 @@ private:
     bool send(const QByteArray& unit);
     bool sendFrame(int payload);
     void stopWatchUnlessWaiting();
+    bool sendStart();
+    void completeProgramming();
+    void lineSettled();
     void portFailed(const QString& message);
     void reset();
 
@@ -118,6 +135,11 @@ private:
     QString progressBar_;
     QByteArray receivedBytes_;
     quint64 resets_ = 0; // counts resets, so that a send can tell one happened inside it
+
+    enum class Quiet { None, BeforeStart, AfterEnd };
+    TimerQuiet ownQuiet_;
+    LineQuiet* quiet_ = nullptr;
+    Quiet quietPhase_ = Quiet::None;
 };
 
 } // namespace zentaro::link

@@ -38,6 +38,8 @@ QString EditionPortMessages::openFailed(const OpenFailure& failure) const {
 }
 
 QString EditionPortMessages::deviceLost(const QString& port, const QString& reason) const {
+    if (reason.isEmpty())
+        return text(texts_.portLost).arg(port);
     return text(texts_.portLost).arg(port) + QLatin1Char('\n') +
            text(texts_.systemReason).arg(reason);
 }

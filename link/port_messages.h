@@ -33,7 +33,8 @@ public:
     virtual ~PortMessages() = default;
 
     virtual QString openFailed(const OpenFailure& failure) const = 0;
-    // The device went away while the port was open; `reason` is the system's words.
+    // The device went away while the port was open; `reason` is the system's words, empty
+    // when they would not tell what happened.
     virtual QString deviceLost(const QString& port, const QString& reason) const = 0;
     virtual QString writeFailed(const QString& port, const QString& reason) const = 0;
     virtual QString notOpen(const QString& port) const = 0;

@@ -21,6 +21,11 @@ QString userPortName(const QSerialPortInfo& port);
 OpenFailure diagnoseOpenFailure(const QString& name, QSerialPort::SerialPortError error,
                                 const QString& reason);
 
+// Whether the system's words for a failure of an open port are what a device that went away
+// leaves behind ("Input/output error", "Broken pipe", "Inappropriate ioctl for device", or
+// a leftover "Unknown error"), which say nothing true about what happened.
+bool isHangUpReason(const QString& reason);
+
 // What a system error number from opening a device means to the user.
 OpenFailure::Cause openFailureCause(int systemError);
 

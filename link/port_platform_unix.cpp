@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -124,6 +125,16 @@ OpenFailure diagnoseOpenFailure(const QString& name, QSerialPort::SerialPortErro
     f.groupAdvice = f.cause == OpenFailure::Cause::NoPermission;
 #endif
     return f;
+}
+
+bool isHangUpReason(const QString& reason) {
+    if (reason.isEmpty() || reason == QLatin1String("Unknown error") ||
+        reason == QLatin1String("No error"))
+        return true;
+    for (const int error : {EIO, EPIPE, ENXIO, ENODEV, ENOTTY, EBADF})
+        if (reason == QString::fromLocal8Bit(std::strerror(error)))
+            return true;
+    return false;
 }
 
 } // namespace zentaro::link

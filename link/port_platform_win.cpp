@@ -61,4 +61,9 @@ OpenFailure diagnoseOpenFailure(const QString& name, QSerialPort::SerialPortErro
     return f;
 }
 
+bool isHangUpReason(const QString& reason) {
+    return reason.isEmpty() || reason == QLatin1String("Unknown error") ||
+           reason == QLatin1String("No error");
+}
+
 } // namespace zentaro::link

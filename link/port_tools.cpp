@@ -37,4 +37,18 @@ void ListSerialPorts(QStringList& items) {
     items = names;
 }
 
+QHash<QString, QString> serialPortDescriptions() {
+    QHash<QString, QString> described;
+    const auto ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo& port : ports) {
+        QStringList words;
+        for (const QString& w : {port.description().trimmed(), port.manufacturer().trimmed()})
+            if (!w.isEmpty() && !words.contains(w, Qt::CaseInsensitive))
+                words.append(w);
+        if (!words.isEmpty())
+            described.insert(userPortName(port), words.join(QStringLiteral(", ")));
+    }
+    return described;
+}
+
 } // namespace zentaro::link

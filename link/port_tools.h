@@ -1,6 +1,7 @@
 // The serial ports of this machine, as the port list shows them.
 #pragma once
 
+#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,11 @@ namespace zentaro::link {
 // Replaces the content of items with the names of the machine's serial ports, sorted by
 // sortPortNames. A machine without serial ports gives an empty list.
 void ListSerialPorts(QStringList& items);
+
+// What each serial port of this machine says it is, by the name the port list shows: the
+// adapter's description and its maker ("USB-Serial Controller, Prolific"), for telling one
+// adapter from another. Ports that say nothing are left out.
+QHash<QString, QString> serialPortDescriptions();
 
 // Sorts without regard to letter case by the locale's collation, so COM10 comes before COM2.
 // Equal names are all kept.

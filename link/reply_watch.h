@@ -1,6 +1,8 @@
-// The watch that ends an exchange when the module stays silent.
+// The watch that ends an exchange when the module stays silent, and the wait for a quiet line
+// before and after a programming run.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -9,6 +11,11 @@
 namespace zentaro::link {
 
 inline constexpr std::chrono::milliseconds kReplyWatchInterval{6000};
+
+// The line counts as quiet once no byte has come for this long...
+inline constexpr std::chrono::milliseconds kQuietInterval{150};
+// ...and the wait for it ends after this long whatever still comes.
+inline constexpr std::chrono::milliseconds kQuietLimit{1000};
 
 class ReplyWatch : public QObject {
     Q_OBJECT
@@ -25,6 +32,8 @@ signals:
     void expired();
 };
 
+// Never runs out before its interval: a timer may wake a little early, so the time is
+// measured and the rest waited for.
 class TimerWatch : public ReplyWatch {
     Q_OBJECT
 public:
@@ -35,10 +44,48 @@ public:
     void disable() override;
     bool isEnabled() const override { return timer_.isActive(); }
 
-    std::chrono::milliseconds interval() const { return timer_.intervalAsDuration(); }
+    std::chrono::milliseconds interval() const { return interval_; }
 
 private:
+    void tick();
+
+    std::chrono::milliseconds interval_;
     QTimer timer_;
+    QElapsedTimer clock_;
+};
+
+// Waits until the line has been quiet for a while; bytes that arrive meanwhile are reported
+// with activity() and make it wait on, up to a limit.
+class LineQuiet : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual void begin() = 0;
+    virtual void activity() = 0;
+    virtual void stop() = 0;
+    virtual bool isWaiting() const = 0;
+
+signals:
+    void settled();
+};
+
+class TimerQuiet : public LineQuiet {
+    Q_OBJECT
+public:
+    explicit TimerQuiet(std::chrono::milliseconds quiet = kQuietInterval,
+                        std::chrono::milliseconds limit = kQuietLimit, QObject* parent = nullptr);
+
+    void begin() override;
+    void activity() override;
+    void stop() override;
+    bool isWaiting() const override { return limit_.isActive(); }
+
+private:
+    void end();
+
+    QTimer quiet_;
+    QTimer limit_;
 };
 
 } // namespace zentaro::link

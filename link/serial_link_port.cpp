@@ -90,8 +90,11 @@ void SerialLinkPort::onError(QSerialPort::SerialPortError error) {
         return;
     // A device that went away (an unplugged adapter, a pseudo-terminal closed at the far end)
     // keeps raising these errors as fast as they can be handled while the port stays open.
-    // The system's words for it ("Inappropriate ioctl for device") do not say what happened.
-    error_ = messages_.deviceLost(name_, port_.errorString());
+    // The system's words then are whatever the last call left ("Inappropriate ioctl for
+    // device", "Unknown error"): they are given only when they tell something else.
+    const QString reason = port_.errorString();
+    error_ = messages_.deviceLost(
+        name_, error == QSerialPort::ResourceError || isHangUpReason(reason) ? QString() : reason);
     close();
     emit failed(error_);
 }

@@ -24,11 +24,15 @@ using Kind = ViewLine::Kind;
 // Settings that travel by e-mail only when the installer asks for it.
 constexpr std::string_view kCodeFields[] = {"simPin", "smsAccessCode"};
 
-// The options of a call, by a user and by an unknown number.
-constexpr std::string_view kCallFields[] = {"clipKnownActions", "clipUnknownActions"};
-
 bool isCode(const FieldElement& e) {
     return std::ranges::find(kCodeFields, std::string_view(e.field->name)) != std::end(kCodeFields);
+}
+
+// A box the window carries without ever showing it (the eighth option of a call from an
+// unknown number): it has no caption a reader could find on the window.
+bool neverShown(const ViewLine& l) {
+    return l.kind == Kind::Check &&
+           std::string_view(l.element.field->name) == "clipUnknownActions" && l.bit == 7;
 }
 
 std::string fill(std::string pattern, const std::string& first, const std::string& second = {}) {
@@ -196,7 +200,7 @@ public:
         // settings last.
         std::vector<std::pair<std::string, std::vector<Group>>> tabs;
         for (const ViewLine& l : lines_) {
-            if (l.place != ViewLine::Place::Window)
+            if (l.place != ViewLine::Place::Window || neverShown(l))
                 continue;
             if (tabs.empty() || tabs.back().first != l.tab)
                 tabs.push_back({l.tab, {}});
@@ -207,7 +211,6 @@ public:
         }
         if (tabs.empty())
             throw std::logic_error("the settings view shows no tab");
-        moveCallsToOutputs(tabs);
         std::rotate(tabs.begin(), tabs.begin() + 1, tabs.end());
         for (const auto& [caption, groups] : tabs)
             r.sections.push_back({headingOf(caption), tables(groups)});
@@ -215,36 +218,6 @@ public:
     }
 
 private:
-    using Tab = std::pair<std::string, std::vector<Group>>;
-
-    // What a call from a user or from an unknown number does to the outputs is told with the
-    // outputs, after their own settings: all that switches an output in one place.
-    static void moveCallsToOutputs(std::vector<Tab>& tabs) {
-        const auto holds = [](const Group& g, std::string_view field) {
-            return std::ranges::any_of(
-                g.lines, [&](const ViewLine* l) { return l->element.field->name == field; });
-        };
-        const auto outputs = std::ranges::find_if(tabs, [&](const Tab& t) {
-            return std::ranges::any_of(t.second,
-                                       [&](const Group& g) { return holds(g, "outputOnCode"); });
-        });
-        if (outputs == tabs.end())
-            return;
-        std::vector<Group> calls;
-        for (Tab& tab : tabs)
-            std::erase_if(tab.second, [&](const Group& g) {
-                const bool call = isCheckGroup(g) && std::ranges::any_of(kCallFields, [&](auto f) {
-                                      return holds(g, f);
-                                  });
-                if (call)
-                    calls.push_back(g);
-                return call;
-            });
-        auto& groups = outputs->second;
-        const auto rows = std::ranges::find_if(groups, isRow);
-        groups.insert(rows, calls.begin(), calls.end());
-    }
-
     bool codesSet() const {
         return std::ranges::any_of(lines_, [&](const ViewLine& l) {
             return isCode(l.element) && !plainText(l.element, s_).empty();
@@ -266,10 +239,12 @@ private:
         }
         case Kind::Reaction: {
             // A bit that a check box of the window shows (the exit-time function) is told
-            // there, not among the reaction's outputs.
+            // there, not among the reaction's outputs; a bit the reaction dialog has no box
+            // for is not told at all, as the window does not show it.
             const auto shown = checkBits_.find(l.element.name());
             const auto own =
-                static_cast<std::uint8_t>(shown == checkBits_.end() ? v : v & ~shown->second);
+                static_cast<std::uint8_t>((shown == checkBits_.end() ? v : v & ~shown->second) &
+                                          fields::reactionShownBits(l.element));
             const std::vector<std::string> words = fields::reactionWords(l.element, own, ed_);
             return {words.empty() ? kNothing : joined(words), own != 0 && !(own & 0x80)};
         }

@@ -164,6 +164,11 @@ void EncodeImage(const SettingsRecord& record, EpromImage& image) {
     image[kImageChecksum] = checksum(image);
 }
 
+bool IsCodeByte(std::size_t index) {
+    return (index >= kAccessCode && index < kAccessCode + 4) ||
+           (index >= kPin + 1 && index < kPin + 5);
+}
+
 bool ImageChecksPass(const EpromImage& image) {
     return image[0] == kMarker && image[1] == kMarker && image[kImageChecksum] == checksum(image);
 }

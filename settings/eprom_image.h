@@ -62,6 +62,10 @@ void DecodeImage(const EpromImage& image, SettingsRecord& record);
 // that was never programmed, or a read reply shifted by noise on the line, fails them.
 bool ImageChecksPass(const EpromImage& image);
 
+// Whether image byte `index` holds a character of the SMS access code or of the SIM PIN, the
+// codes that logs and reports keep to themselves unless asked.
+bool IsCodeByte(std::size_t index);
+
 // The program's image. Starts as all zero bytes and lives until exit.
 EpromImage& epromImage();
 

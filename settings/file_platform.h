@@ -60,7 +60,9 @@ public:
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile();
 
-    std::error_code create(const std::filesystem::path& path);
+    // `ownerOnly`: readable and writable by the user alone, where the system keeps such rights
+    // per file (Windows leaves the folder's rights).
+    std::error_code create(const std::filesystem::path& path, bool ownerOnly = false);
     std::error_code write(std::span<const unsigned char> data);
     // Pushes the data to the disk; `like` is the file being replaced, whose access rights the
     // new file takes where the system keeps them per file (empty: none to take).
@@ -69,6 +71,9 @@ public:
     // open for a moment is tried again for about a second. On failure the target is as it was
     // and the temporary file has been removed.
     std::error_code replace(const std::filesystem::path& target);
+    // Moves the file to `target` only when nothing is there: an existing file gives
+    // std::errc::file_exists and is left alone, and the temporary file stays for another try.
+    std::error_code placeNew(const std::filesystem::path& target);
 
 private:
     void discard();

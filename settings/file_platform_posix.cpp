@@ -105,8 +105,9 @@ TemporaryFile::~TemporaryFile() {
     discard();
 }
 
-std::error_code TemporaryFile::create(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+std::error_code TemporaryFile::create(const std::filesystem::path& path, bool ownerOnly) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
+                          ownerOnly ? 0600 : 0666);
     if (fd < 0)
         return lastError();
     // The lock lasts as long as the file is open and ends with the process: a temporary file
@@ -143,6 +144,34 @@ std::error_code TemporaryFile::replace(const std::filesystem::path& target) {
     return {};
 }
 
+std::error_code TemporaryFile::placeNew(const std::filesystem::path& target) {
+    // A second name for the complete file appears in one step, and only where none was.
+    if (::link(path_.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP && error != ENOSYS)
+            return {error, std::generic_category()};
+        // A file system without hard links: the name is taken exclusively first, then the
+        // complete file moved over it.
+        const int reserved =
+            ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
+        if (reserved < 0)
+            return lastError();
+        ::close(reserved);
+        if (::rename(path_.c_str(), target.c_str()) != 0) {
+            const std::error_code failure = lastError();
+            ::unlink(target.c_str());
+            return failure;
+        }
+    } else {
+        ::unlink(path_.c_str());
+    }
+    path_.clear();
+    const int fd = fdOf(handle_);
+    handle_ = -1;
+    ::close(fd);
+    return {};
+}
+
 void TemporaryFile::discard() {
     if (handle_ < 0)
         return;
@@ -169,8 +198,15 @@ void removeStaleTemporary(const std::filesystem::path& path) {
 std::error_code writeToStream(const std::filesystem::path& path,
                               std::span<const unsigned char> data) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENXIO ? std::error_code(FileProblem::NobodyReading) : lastError();
+    if (fd < 0) {
+        // ENXIO is a pipe without a reader only for a pipe; /dev/tty without a terminal, or
+        // a device whose hardware is gone, says so in the system's own words.
+        const std::error_code error = lastError();
+        struct stat st {};
+        if (error.value() == ENXIO && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+            return FileProblem::NobodyReading;
+        return error;
+    }
     struct stat st {};
     std::error_code error;
     if (::fstat(fd, &st) != 0)

@@ -144,7 +144,7 @@ TemporaryFile::~TemporaryFile() {
     discard();
 }
 
-std::error_code TemporaryFile::create(const std::filesystem::path& path) {
+std::error_code TemporaryFile::create(const std::filesystem::path& path, bool) {
     // No sharing: while the file is open, no other save can delete it as a leftover.
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -200,6 +200,35 @@ std::error_code TemporaryFile::replace(const std::filesystem::path& target) {
     removeFile(path_);
     path_.clear();
     return error;
+}
+
+std::error_code TemporaryFile::placeNew(const std::filesystem::path& target) {
+    const HANDLE file = handleOf(handle_);
+    handle_ = -1;
+    if (!CloseHandle(file)) {
+        const std::error_code error = lastError();
+        removeFile(path_);
+        path_.clear();
+        return error;
+    }
+    // Without MOVEFILE_REPLACE_EXISTING an existing target is refused, never replaced.
+    if (MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        path_.clear();
+        return {};
+    }
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) {
+        // Held again, so that the next try finds it as create() left it.
+        const HANDLE again = CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (again != INVALID_HANDLE_VALUE) {
+            handle_ = reinterpret_cast<std::intptr_t>(again);
+            return std::make_error_code(std::errc::file_exists);
+        }
+    }
+    removeFile(path_);
+    path_.clear();
+    return {static_cast<int>(code), std::system_category()};
 }
 
 void TemporaryFile::discard() {

@@ -83,6 +83,32 @@ fs::path saveTarget(const fs::path& path) {
 
 } // namespace
 
+bool isTemporaryName(const fs::path& name) {
+    const fs::path::string_type& text = name.native();
+    const fs::path::string_type tag = fs::path(kTemporaryTag).native();
+    const std::size_t tail =
+        tag.size() + kTemporaryDigits + fs::path(kTemporaryEnd).native().size();
+    if (text.size() <= tail || text.compare(text.size() - tail, tag.size(), tag) != 0)
+        return false;
+    return isTemporaryNameOf(name, fs::path(text.substr(0, text.size() - tail)));
+}
+
+void removeStaleTemporariesIn(const fs::path& folder, std::chrono::seconds age) {
+    std::vector<fs::path> stale;
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!isTemporaryName(it->path().filename()))
+            continue;
+        std::error_code timeError;
+        const auto written = fs::last_write_time(it->path(), timeError);
+        if (!timeError && now - written > age)
+            stale.push_back(it->path());
+    }
+    for (const fs::path& path : stale)
+        platform::removeStaleTemporary(path);
+}
+
 bool isTemporaryNameOf(const fs::path& name, const fs::path& target) {
     const fs::path::string_type& text = name.native();
     const fs::path::string_type prefix = target.native() + fs::path(kTemporaryTag).native();
@@ -99,8 +125,8 @@ bool isTemporaryNameOf(const fs::path& name, const fs::path& target) {
     return true;
 }
 
-std::optional<std::string> writeFileAtomically(const fs::path& path,
-                                               std::span<const unsigned char> data) {
+std::optional<std::string>
+writeFileAtomically(const fs::path& path, std::span<const unsigned char> data, FileAccess access) {
     const fs::path target = saveTarget(path);
     switch (platform::pathKind(target)) {
     case platform::PathKind::Folder:
@@ -121,7 +147,7 @@ std::optional<std::string> writeFileAtomically(const fs::path& path,
     platform::TemporaryFile temp;
     std::error_code error = std::make_error_code(std::errc::file_exists);
     for (unsigned attempt = 0; attempt < 16 && error == std::errc::file_exists; ++attempt)
-        error = temp.create(temporaryPath(target));
+        error = temp.create(temporaryPath(target), access == FileAccess::OwnerOnly);
     if (!error)
         error = temp.write(data);
     if (!error)
@@ -131,6 +157,36 @@ std::optional<std::string> writeFileAtomically(const fs::path& path,
     if (error)
         return platform::describeError(error); // the temporary file is gone with `temp`
     platform::syncFolder(target.parent_path());
+    return std::nullopt;
+}
+
+std::optional<fs::path> writeNewFile(const std::function<fs::path(int)>& name,
+                                     std::span<const unsigned char> data, FileAccess access,
+                                     std::string& reason) {
+    const fs::path first = name(1);
+    platform::TemporaryFile temp;
+    std::error_code error = std::make_error_code(std::errc::file_exists);
+    for (unsigned attempt = 0; attempt < 16 && error == std::errc::file_exists; ++attempt)
+        error = temp.create(temporaryPath(first), access == FileAccess::OwnerOnly);
+    if (!error)
+        error = temp.write(data);
+    if (!error)
+        error = temp.finish({});
+    // Enough numbers for any number of saves in one second.
+    constexpr int kMostNames = 10000;
+    for (int n = 1; !error && n <= kMostNames; ++n) {
+        const fs::path path = name(n);
+        error = temp.placeNew(path);
+        if (!error) {
+            platform::syncFolder(path.parent_path());
+            return path;
+        }
+        if (error != std::errc::file_exists)
+            break;
+        if (n < kMostNames)
+            error.clear();
+    }
+    reason = platform::describeError(error);
     return std::nullopt;
 }
 

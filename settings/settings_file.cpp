@@ -71,6 +71,18 @@ void SaveSettingsFile(const fs::path& path, const SettingsRecord& record,
         fail(*reason);
 }
 
+fs::path SaveNewSettingsFile(const std::function<fs::path(int)>& name, const SettingsRecord& record,
+                             const UserNotesBlock& notes) {
+    std::array<unsigned char, kSettingsFileDataSize> data;
+    std::ranges::copy(record.bytes(), data.begin());
+    std::ranges::copy(notes.bytes(), data.begin() + SettingsRecord::kSize);
+    const std::vector<unsigned char> stream = deflateSettings(data);
+    std::string reason;
+    if (std::optional<fs::path> path = writeNewFile(name, stream, FileAccess::OwnerOnly, reason))
+        return *path;
+    throw SettingsFileError(SettingsFileError::Operation::Save, name(1), reason);
+}
+
 void LoadSettingsFile(const fs::path& path, SettingsRecord& record, UserNotesBlock& notes) {
     auto fail = [&](const std::string& reason) {
         throw SettingsFileError(SettingsFileError::Operation::Load, path, reason);

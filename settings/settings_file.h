@@ -5,6 +5,7 @@
 #include "settings/settings_record.h"
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -45,6 +46,14 @@ private:
 // SettingsFileError.
 void SaveSettingsFile(const std::filesystem::path& path, const SettingsRecord& record,
                       const UserNotesBlock& notes);
+
+// Writes `record` and `notes` as a new file readable by the user alone (where the system keeps
+// such rights), never over an existing one: under name(1), or name(2), name(3) ... when taken
+// (writeNewFile tells the details). Returns the path written. Throws SettingsFileError naming
+// name(1).
+std::filesystem::path SaveNewSettingsFile(const std::function<std::filesystem::path(int)>& name,
+                                          const SettingsRecord& record,
+                                          const UserNotesBlock& notes);
 
 // Reads `path` into `record` and `notes`. Either both are replaced whole or, when the file
 // cannot be read or is not a complete, intact settings file, neither changes. Only a regular

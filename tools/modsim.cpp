@@ -67,6 +67,9 @@ struct Options {
     int leadingByte = 0x33;
     std::vector<std::size_t> stuckAt;
     bool lockPort = false;
+    int startLatencyMs = 0;
+    bool doubleAck = false;
+    int damageReads = 0;
 };
 
 const char kHelp[] = R"(Usage: zentaro-modsim [options]
@@ -88,9 +91,12 @@ Replies:
   --short-read N         answer "*3*1" with only N memory bytes before "*1"
   --flood-read N         answer "*3*1" with N bytes that never end the reply
   --ignore-start         never answer "*2*1" (other commands are answered)
+  --double-ack           acknowledge every frame twice, in one block
 
 Timing and blocks:
   --latency MS           wait before each reply
+  --start-latency MS     wait before accepting "*2*1", reading nothing meanwhile: a run
+                         that ends sooner leaves the acceptance on the line for the next
   --paced                send at the real line speed, 115 200 bit/s
   --block-size N         send replies in blocks of N bytes
   --split-at-end K       send the last K bytes of each reply as a block of their own
@@ -105,6 +111,8 @@ Faults:
   --hangup-during-read   close the device end half-way through the read reply
   --stuck-at N           memory byte N keeps its value when written (may repeat), so the
                          memory differs from what was sent
+  --damage-reads N       the first N read replies carry the memory with bytes 0 and 1
+                         (its markers) changed, as line noise would leave them
   --lock-port            hold the device's lock file (LCK..NAME in the system's lock
                          folder) as another program using the port would
 
@@ -206,6 +214,12 @@ int parseOptions(int argc, char** argv, Options& o) {
             o.ignoreStart = true;
         } else if (arg == "--flood-read") {
             ok = intOption(o.floodRead);
+        } else if (arg == "--start-latency") {
+            ok = intOption(o.startLatencyMs);
+        } else if (arg == "--double-ack") {
+            o.doubleAck = true;
+        } else if (arg == "--damage-reads") {
+            ok = intOption(o.damageReads);
         } else if (arg == "--tell-replies") {
             o.tellReplies = true;
         } else if (arg == "--stuck-at") {
@@ -338,7 +352,10 @@ private:
             frames_ = 0;
             position_ = 0;
             queriesLeft_ = o_.finishQueries;
-            return o_.ignoreStart || reply("OK*1");
+            if (o_.ignoreStart)
+                return true;
+            sleepMs(o_.startLatencyMs);
+            return reply("OK*1");
         case '5':
             event("query");
             if (queriesLeft_ > 1) {
@@ -359,6 +376,13 @@ private:
             std::string r(1, char(o_.leadingByte));
             r.append(reinterpret_cast<const char*>(memory_.data()), count);
             r += "*1";
+            if (readsDamaged_ < o_.damageReads && count >= 2) {
+                ++readsDamaged_;
+                // Noise damages each reply differently.
+                const char noise = char(0x5A + 17 * readsDamaged_);
+                r[1] = char(r[1] ^ noise);
+                r[2] = char(r[2] ^ noise);
+            }
             if (o_.hangupDuringRead) {
                 if (!reply(r.substr(0, r.size() / 2)))
                     return false;
@@ -391,7 +415,7 @@ private:
             event("stored");
             return reply(o_.finishQueries > 0 ? "WAIT*1" : "OK*1");
         }
-        return reply(o_.ack);
+        return reply(o_.doubleAck ? o_.ack + o_.ack : o_.ack);
     }
 
     bool reply(std::string bytes) {
@@ -468,6 +492,7 @@ private:
     int frames_ = 0;
     std::size_t position_ = 0;
     int queriesLeft_ = 0;
+    int readsDamaged_ = 0;
     std::mt19937 random_{12345};
 };
 

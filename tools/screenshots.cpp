@@ -1,7 +1,8 @@
 // Builds the main window of one edition, shows each tab page in turn and saves a picture of
 // the whole window per page and one with the SMS-centre list opened, then opens the reaction
 // and notification dialogs from their buttons and saves a picture of each, and last the
-// "Moduł" menu opened and the differences dialog of a comparison with a module. Used by
+// "Moduł" menu opened, the differences dialog of a comparison with a module, and the series
+// window with a small table. Used by
 // scripts/screenshots.sh to check the layout by eye.
 //
 //   zentaro-screenshots <output folder> [pl|en|g3]
@@ -11,9 +12,11 @@
 #include "edition/edition.h"
 #include "editor/main_window.h"
 #include "editor/module_menu.h"
+#include "editor/series_window.h"
 #include "editor/services.h"
 #include "editor/settings_baseline.h"
 #include "editor/widgets.h"
+#include "fields/series_summary.h"
 #include "fields/settings_view.h"
 #include "settings/cp1250.h"
 #include "settings/settings_record.h"
@@ -24,8 +27,10 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QSettings>
@@ -34,6 +39,8 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <filesystem>
+#include <string_view>
 
 namespace {
 
@@ -52,6 +59,15 @@ public:
                             << dialog.windowTitle() << "\"\n";
         dialog.reject();
         return QDialog::Rejected;
+    }
+    // A warning box as the window shows it, saved like the dialogs.
+    void warning(QWidget* parent, const QString& caption, const QString& text) override {
+        QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, parent);
+        box.show();
+        for (int round = 0; round < 5; ++round)
+            QApplication::processEvents();
+        saved = box.grab().save(file);
+        QTextStream(stdout) << file << " " << box.width() << "x" << box.height() << "\n";
     }
     // The pictures show the menu's check items as set here, not as the user's options are.
     QTemporaryDir folder;
@@ -203,6 +219,14 @@ int main(int argc, char** argv) {
     if (!services.saved)
         return 1;
 
+    // The box that keeps the window open while the module is being programmed.
+    services.file = out.filePath(QString("%1-close-refused.png").arg(edition->programName));
+    services.saved = false;
+    services.warning(&window, QString::fromUtf8(edition->window.closeRefusedCaption),
+                     QString::fromUtf8(edition->window.closeWhileProgramming));
+    if (!services.saved)
+        return 1;
+
     // The "Plik" menu opened under its title, and the options its report entry asks for.
     auto* plik = zentaro::findControl<QMenu>(&window, "Plik1");
     plik->popup(window.menuBar()->mapToGlobal(
@@ -214,5 +238,58 @@ int main(int argc, char** argv) {
     services.file = out.filePath(QString("%1-report-options.png").arg(edition->programName));
     services.saved = false;
     zentaro::findControl<QAction>(&window, "RaportPdf1")->trigger();
-    return services.saved ? 0 : 1;
+    if (!services.saved)
+        return 1;
+
+    // The series window with a small table: a unit done, one that failed, one skipped and two
+    // waiting, and the lines of the last unit's run.
+    QDir seriesFolder(services.folder.filePath("series"));
+    seriesFolder.mkpath(".");
+    zentaro::fields::SeriesSummary summary;
+    const auto entry = [](const char* unit, zentaro::fields::UnitResult result,
+                          const char* reason) {
+        zentaro::fields::SummaryEntry e;
+        e.unit = unit;
+        e.result = result;
+        e.reason = reason;
+        return e;
+    };
+    const bool polish = edition->id != std::string_view("en");
+    summary.record(entry("Brama 1", zentaro::fields::UnitResult::Done, ""));
+    summary.record(entry("Brama 2", zentaro::fields::UnitResult::Failed,
+                         polish ? "moduł nie odpowiada" : "the module did not answer"));
+    summary.record(entry("Brama 3", zentaro::fields::UnitResult::Skipped,
+                         polish ? "brak karty SIM" : "no SIM card"));
+    if (zentaro::fields::saveSeriesSummary(
+            std::filesystem::path(seriesFolder.path().toStdU16String()), summary))
+        return 1;
+    QFile table(services.folder.filePath("bramy.csv"));
+    if (!table.open(QIODevice::WriteOnly) ||
+        table.write("jednostka;userNumber.2;userName.2;simPin;inputSmsText.1.1\r\n"
+                    "Brama 1;+48601200301;Jan Nowak;1234;Brama 1 otwarta\r\n"
+                    "Brama 2;+48601200302;Ewa Lis;;Brama 2 otwarta\r\n"
+                    "Brama 3;+48601200303;;4321;Brama 3 otwarta\r\n"
+                    "Brama 4;+48601200304;Piotr Zych;;\"Brama 4; wjazd\"\r\n"
+                    "Brama 5;+48601200305;Anna Kos;;Brama 5 otwarta\r\n") < 0)
+        return 1;
+    table.close();
+    module.OpenSeriesWindow();
+    zentaro::SeriesWindow& series = *module.seriesWindow();
+    series.setFolder(seriesFolder.path());
+    series.loadTable(table.fileName());
+    series.portList()->setEditText(QStringLiteral("/dev/ttyUSB0"));
+    series.pdfReport()->setChecked(true);
+    const zentaro::SeriesTexts& st = edition->series;
+    const auto say = [&](const QString& line) { emit series.run().lineAppended(line); };
+    const auto tr = [](const char* utf8) { return QString::fromUtf8(utf8); };
+    say(tr(st.unitStarted).arg(2).arg("Brama 2", "/dev/ttyUSB0"));
+    say(tr(st.backupReading));
+    say(tr(st.timedOut));
+    say(tr(st.unitFailed).arg(2).arg("Brama 2", tr(st.timedOut), tr(st.moduleUnchanged)));
+    say(tr(st.unitSkipped).arg(3).arg("Brama 3", polish ? "brak karty SIM" : "no SIM card"));
+    for (int round = 0; round < 5; ++round)
+        QApplication::processEvents();
+    const QString seriesFile = out.filePath(QString("%1-series.png").arg(edition->programName));
+    log << seriesFile << " " << series.width() << "x" << series.height() << "\n";
+    return series.grab().save(seriesFile) ? 0 : 1;
 }

@@ -175,6 +175,14 @@ const SafeTextRow<SeriesTexts> kSeriesRows[] = {
     {"resultSkipped", &SeriesTexts::resultSkipped, false},
 };
 static_assert(sizeof(SeriesTexts) == std::size(kSeriesRows) * sizeof(const char*));
+const SafeTextRow<WindowTexts> kWindowRows[] = {
+    {"closeRefusedCaption", &WindowTexts::closeRefusedCaption, false},
+    {"closeWhileProgramming", &WindowTexts::closeWhileProgramming, false},
+    {"closeWhileReading", &WindowTexts::closeWhileReading, false},
+    {"tabBar", &WindowTexts::tabBar, false},
+    {"differencesTable", &WindowTexts::differencesTable, false},
+};
+static_assert(sizeof(WindowTexts) == std::size(kWindowRows) * sizeof(const char*));
 
 QString text(const char* s) {
     return QString::fromUtf8(s);
@@ -343,11 +351,29 @@ private slots:
         for (const auto& r : kExchangeLogRows)
             check(r.name, editionPl().exchangeLog.*r.field, editionEn().exchangeLog.*r.field,
                   editionG3().exchangeLog.*r.field, r.englishSameAsPolish);
+        const struct {
+            const char* name;
+            const char* LinkTrustTexts::*field;
+        } linkTrustRows[] = {
+            {"backupUnreadableCaption", &LinkTrustTexts::backupUnreadableCaption},
+            {"backupUnreadableQuestion", &LinkTrustTexts::backupUnreadableQuestion},
+            {"backupSkippedLine", &LinkTrustTexts::backupSkippedLine},
+            {"verifyUnreadableLine", &LinkTrustTexts::verifyUnreadableLine},
+            {"programmingUnconfirmed", &LinkTrustTexts::programmingUnconfirmed},
+            {"logIncludeCodes", &LinkTrustTexts::logIncludeCodes},
+            {"logCodesMasked", &LinkTrustTexts::logCodesMasked},
+        };
+        for (const auto& r : linkTrustRows)
+            check(r.name, editionPl().linkTrust.*r.field, editionEn().linkTrust.*r.field,
+                  editionG3().linkTrust.*r.field, false);
         for (const auto& r : kSeriesRows)
             check(r.name, editionPl().series.*r.field, editionEn().series.*r.field,
                   editionG3().series.*r.field, r.englishSameAsPolish);
-        QCOMPARE(text(editionPl().series.menuEntry), QStringLiteral("Programowanie serii..."));
+        QCOMPARE(text(editionPl().series.menuEntry), QStringLiteral("Programowanie serii ..."));
         QCOMPARE(text(editionEn().series.loadTable), QStringLiteral("Load table..."));
+        for (const auto& r : kWindowRows)
+            check(r.name, editionPl().window.*r.field, editionEn().window.*r.field,
+                  editionG3().window.*r.field, r.englishSameAsPolish);
         QCOMPARE(text(editionPl().moduleMenu.menu), QStringLiteral("Moduł"));
         QCOMPARE(text(editionEn().moduleMenu.saveLog), QStringLiteral("Save exchange log ..."));
     }

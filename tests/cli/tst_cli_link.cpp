@@ -91,6 +91,11 @@ private slots:
     void staleReplyOfAnEndedRun();
     void endlessReadReply();
     void argumentNotUtf8();
+    void repliesOutOfStep_data();
+    void repliesOutOfStep();
+    void verifiedThoughTraceFails();
+    void verifyOnANoisyLine_data();
+    void verifyOnANoisyLine();
 
 private:
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -203,15 +208,18 @@ void TestCliLink::readWritesTheModulesSettings() {
 void TestCliLink::silentModule_data() {
     QTest::addColumn<QStringList>("simArgs");
     QTest::addColumn<QString>("command");
-    QTest::newRow("program, never answers") << QStringList{"--silent"} << "program";
-    QTest::newRow("program, falls silent") << QStringList{"--silent-from-frame", "5"} << "program";
-    QTest::newRow("read, never answers") << QStringList{"--silent"} << "read";
-    QTest::newRow("read, reply cut short") << QStringList{"--short-read", "100"} << "read";
+    QTest::addColumn<bool>("partial"); // frames went out: the module may hold part of them
+    QTest::newRow("program, never answers") << QStringList{"--silent"} << "program" << false;
+    QTest::newRow("program, falls silent")
+        << QStringList{"--silent-from-frame", "5"} << "program" << true;
+    QTest::newRow("read, never answers") << QStringList{"--silent"} << "read" << false;
+    QTest::newRow("read, reply cut short") << QStringList{"--short-read", "100"} << "read" << false;
 }
 
 void TestCliLink::silentModule() {
     QFETCH(QStringList, simArgs);
     QFETCH(QString, command);
+    QFETCH(bool, partial);
     QCOMPARE(runTool({"new", "-o", path("a.orvik")}).status, 0);
     ModSim sim(simArgs);
     const QStringList args =
@@ -220,7 +228,11 @@ void TestCliLink::silentModule() {
             : QStringList{"read", "--port", sim.path(), "-o", path("b.orvik"), "--watch-ms", "400"};
     const ToolRun r = runTool(args);
     QCOMPARE(r.status, 4);
-    QVERIFY2(r.out.endsWith("Brak oprowiedzi z modułu.\n"), qPrintable(dump(r)));
+    QVERIFY2(
+        r.out.endsWith("Brak oprowiedzi z modułu.\n" +
+                       (partial ? QString::fromUtf8(editionPl().messages.programmingBrokeOff) + "\n"
+                                : QString())),
+        qPrintable(dump(r)));
     QCOMPARE(r.err,
              QString("zentaro-cli: %1: the module did not answer within 400 ms\n").arg(sim.path()));
     QVERIFY(!QFile::exists(path("b.orvik")));
@@ -290,8 +302,9 @@ void TestCliLink::deviceLostMidProgramming() {
     QCOMPARE(r.status, 4);
     QVERIFY2(r.out.endsWith(QString::fromUtf8(editionPl().messages.programmingBrokeOff) + "\n"),
              qPrintable(dump(r)));
+    // The system's words for a device gone are leftovers that say nothing true: left out.
     QVERIFY2(r.err.startsWith(QString("zentaro-cli: the device on com port %1 was disconnected or "
-                                      "stopped answering (")
+                                      "stopped answering; the port has been closed.")
                                   .arg(sim.path())),
              qPrintable(dump(r)));
 }
@@ -412,6 +425,77 @@ void TestCliLink::staleReplyOfAnEndedRun() {
     Settings expected = cli::windowDefaults(editionPl());
     DecodeImage(memory, expected.record);
     QVERIFY(load(path("read.orvik")) == expected);
+}
+
+void TestCliLink::repliesOutOfStep_data() {
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::addColumn<bool>("endedRunFirst");
+    // A run ended while the module's acceptance was on its way; the next starts 0.1 s later.
+    QTest::newRow("late acceptance") << QStringList{"--start-latency", "700"} << true;
+    QTest::newRow("doubled acknowledgements") << QStringList{"--double-ack"} << false;
+}
+
+void TestCliLink::repliesOutOfStep() {
+    QFETCH(QStringList, simArgs);
+    QFETCH(bool, endedRunFirst);
+    save(path("a.orvik"), templateSettings());
+    ModSim sim(simArgs);
+    if (endedRunFirst) {
+        QProcess killed;
+        killed.start(QStringLiteral(ZENTARO_CLI_PATH),
+                     {"program", "--port", sim.path(), path("a.orvik")});
+        QVERIFY(sim.waitFor("start"));
+        killed.kill();
+        QVERIFY(killed.waitForFinished(10000));
+        QTest::qWait(100);
+    }
+    const ToolRun r = runTool({"program", "--port", sim.path(), path("a.orvik"), "--verify"});
+    // No success is claimed for a run whose replies were out of step with its frames.
+    QVERIFY2(r.status == 4, qPrintable(dump(r)));
+    QVERIFY2(!r.out.contains(QString::fromUtf8(editionPl().texts.programmingCompleted)),
+             qPrintable(dump(r)));
+    QVERIFY(!r.out.contains("verified"));
+    QVERIFY2(r.out.endsWith(QString::fromUtf8(editionPl().messages.programmingBrokeOff) + "\n"),
+             qPrintable(dump(r)));
+    QVERIFY2(r.err.contains("more replies than frames"), qPrintable(dump(r)));
+}
+
+void TestCliLink::verifiedThoughTraceFails() {
+    QCOMPARE(runTool({"new", "-o", path("a.orvik")}).status, 0);
+    ModSim sim;
+    const ToolRun r = runTool({"program", "--port", sim.path(), path("a.orvik"), "--verify",
+                               "--trace", path("missing/trace.txt")});
+    // Both are true: the module holds what was sent, and the trace could not be written.
+    QCOMPARE(r.status, 3);
+    QVERIFY2(r.out.endsWith("verified: the module holds all 1195 bytes sent\n"),
+             qPrintable(dump(r)));
+    QVERIFY2(r.err.contains("--trace"), qPrintable(dump(r)));
+}
+
+void TestCliLink::verifyOnANoisyLine_data() {
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("reads");
+    QTest::newRow("noise on two read-backs") << QStringList{"--damage-reads", "2"} << 0 << 3;
+    // Never a list of differences made up from damaged data.
+    QTest::newRow("noise on every read-back") << QStringList{"--damage-reads", "9"} << 4 << 3;
+    // A byte the module does not take fails the checksum the same way on every read: two
+    // reads agree, and it is what the module holds.
+    QTest::newRow("stuck byte") << QStringList{"--stuck-at", "13"} << 5 << 2;
+}
+
+void TestCliLink::verifyOnANoisyLine() {
+    QFETCH(QStringList, simArgs);
+    QFETCH(int, status);
+    QFETCH(int, reads);
+    save(path("a.orvik"), templateSettings());
+    ModSim sim(simArgs);
+    const ToolRun r = runTool({"program", "--port", sim.path(), path("a.orvik"), "--verify"});
+    QVERIFY2(r.status == status, qPrintable(dump(r)));
+    sim.stop();
+    QCOMPARE(sim.count("read"), reads);
+    QCOMPARE(r.err.contains("not verified"), status == 4);
+    QCOMPARE(r.err.contains("verification failed"), status == 5);
 }
 
 void TestCliLink::endlessReadReply() {

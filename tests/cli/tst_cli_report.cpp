@@ -8,9 +8,13 @@
 #include "tests/report/report_fixture.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 #ifndef ZENTARO_CLI_PATH
 #error "ZENTARO_CLI_PATH must name the zentaro-cli program"
@@ -216,6 +220,41 @@ private slots:
         QCOMPARE(r.err.size(), 1);
         QVERIFY2(r.err[0].contains("graphics library"), qPrintable(r.err[0]));
         QVERIFY(!QFile::exists(dir.filePath("out.pdf")));
+    }
+
+    void wordsOnStandardError_data() {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("err");
+        // A session without a runtime folder (a service, a plain ssh login) needs none.
+        QTest::newRow("no runtime folder") << "%out" << 0 << "";
+        // /dev/tty in a process that has no terminal is no named pipe.
+        QTest::newRow("terminal when there is none")
+            << "/dev/tty" << 3 << "/dev/tty: " + QString::fromLocal8Bit(std::strerror(ENXIO));
+    }
+
+    // Standard error says what is true, and nothing when all went well.
+    void wordsOnStandardError() {
+#ifdef Q_OS_WIN
+        QSKIP("sessions and terminals of POSIX systems");
+#else
+        QFETCH(QString, output);
+        QFETCH(int, status);
+        QFETCH(QString, err);
+        QTemporaryDir dir;
+        save(dir.filePath("in.orvik"), fullySet());
+        if (output == "%out")
+            output = dir.filePath("out.pdf");
+        QProcessEnvironment env = withoutDisplay();
+        env.remove("XDG_RUNTIME_DIR");
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start("setsid", {"-w", QStringLiteral(ZENTARO_CLI_PATH), "report",
+                           dir.filePath("in.orvik"), "-o", output});
+        const ToolRun run = finished(p);
+        QVERIFY2(run.status == status, qPrintable(dump(run)));
+        QCOMPARE(run.err.trimmed(), err.isEmpty() ? QString() : "zentaro-cli: " + err);
+#endif
     }
 };
 

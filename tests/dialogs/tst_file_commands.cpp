@@ -15,6 +15,7 @@
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QtEndian>
 
@@ -91,6 +92,8 @@ private slots:
     void openedNameGetsExtension();
     void proposedNames();
     void saveThenOpenRestoresEverything();
+    void notesKeepTheirLineEnds_data();
+    void notesKeepTheirLineEnds();
     void cancelChangesNothing();
     void failedOpenChangesNothing_data();
     void failedOpenChangesNothing();
@@ -273,6 +276,56 @@ void TestFileCommands::saveThenOpenRestoresEverything() {
     QCOMPARE(f.controls(), saved);
     QCOMPARE(recordBytes(), record);
     QCOMPARE(notesBytes(), notes);
+}
+
+void TestFileCommands::notesKeepTheirLineEnds_data() {
+    QTest::addColumn<QByteArray>("note");
+    QTest::addColumn<QString>("typed"); // added at the note's end before saving, if any
+    QTest::addColumn<QByteArray>("saved");
+    const QByteArray mixed("klucz\ru s\xb9siada\nkod 12\r\nbrama\n\r", 35);
+    QTest::newRow("lone CR") << QByteArray("raz\rdwa") << QString() << QByteArray("raz\rdwa");
+    QTest::newRow("lone LF") << QByteArray("raz\ndwa") << QString() << QByteArray("raz\ndwa");
+    QTest::newRow("CR LF") << QByteArray("raz\r\ndwa") << QString() << QByteArray("raz\r\ndwa");
+    QTest::newRow("mixed, ends in LF CR") << mixed << QString() << mixed;
+    QTest::newRow("a zero byte inside")
+        << QByteArray("raz\0dwa", 7) << QString() << QByteArray("raz\0dwa", 7);
+    // A note the installer edits is written as the memo shows it, lines ended by CR LF.
+    QTest::newRow("edited") << QByteArray("raz\rdwa\ntrzy") << QStringLiteral("!")
+                            << QByteArray("raz\r\ndwa\r\ntrzy!");
+}
+
+// A note opened and saved untouched keeps its bytes: a memo shows every line end alike, so
+// it cannot tell what it would write back.
+void TestFileCommands::notesKeepTheirLineEnds() {
+    QFETCH(QByteArray, note);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, saved);
+    UserNotesBlock notes;
+    notes.setUserName(2, "Jan");
+    notes.setUserNotes(2, note.toStdString());
+    notes.setUserNotes(4, "bez zmian\r");
+    const QString opened = path("klient.orvik");
+    SaveSettingsFile(std::filesystem::path(opened.toStdU16String()), SettingsRecord(), notes);
+
+    WindowFixture f;
+    f.services.fileAnswers = {opened, path("zapisany.orvik")};
+    f.window->Button2Click();
+    if (!typed.isEmpty()) {
+        auto* memo = findControl<Memo>(f.window.get(), "Muser2");
+        QTextCursor end(memo->document());
+        end.movePosition(QTextCursor::End);
+        memo->setTextCursor(end);
+        QTest::keyClicks(memo, typed);
+    }
+    f.window->Button1Click();
+    QCOMPARE(f.services.errors, QStringList());
+    SettingsRecord record;
+    UserNotesBlock back;
+    LoadSettingsFile(std::filesystem::path(path("zapisany.orvik").toStdU16String()), record, back);
+    QCOMPARE(QByteArray::fromStdString(back.userNotes(2)), saved);
+    QCOMPARE(QByteArray::fromStdString(back.userNotes(4)), QByteArray("bez zmian\r"));
+    if (typed.isEmpty())
+        QVERIFY(back == notes); // names and the rest of each area as well
 }
 
 // Cancelling either dialog stores nothing, not even the controls into the record.

@@ -32,9 +32,16 @@ struct RecordingServices : zentaro::Services {
     };
     QList<FileAsk> fileAsks;
     QStringList fileAnswers;
+    // The folders the folder dialog gives in turn (none left: a cancel).
+    QStringList folderAnswers;
+    QString folderName(QWidget*, const QString&) override {
+        return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
+    }
     // The serial ports to report, in the port list's order; the machine's when not set.
     std::optional<QStringList> ports;
     int portLists = 0;
+    // What the adapters say they are, with `ports`.
+    QHash<QString, QString> portDescriptions;
 
     void warning(QWidget*, const QString& caption, const QString& text) override {
         warnings.append({caption, text});
@@ -68,5 +75,8 @@ struct RecordingServices : zentaro::Services {
     QStringList serialPorts() override {
         ++portLists;
         return ports ? *ports : Services::serialPorts();
+    }
+    QHash<QString, QString> serialPortDescriptions() override {
+        return ports ? portDescriptions : Services::serialPortDescriptions();
     }
 };

@@ -1,17 +1,22 @@
 // What a screen reader is told about the controls: every control the Tab key can reach on the
 // main window and on both dialogs, in every program, has an accessible name, and no two
 // controls of one page (or of the window's frame, or of a dialog) are announced alike.
+#include "dialogs/differences_dialog.h"
 #include "dialogs/notification_dialog.h"
 #include "dialogs/reaction_dialog.h"
 #include "edition/edition.h"
 #include "editor/main_window.h"
 #include "editor/widgets.h"
+#include "fields/settings_view.h"
 #include "recording_services.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QHash>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace zentaro;
@@ -142,6 +147,10 @@ private slots:
     void everyStopNamedOnce();
     void composedNames_data();
     void composedNames();
+    void tabPagesNamed_data();
+    void tabPagesNamed();
+    void differencesTableNamed_data();
+    void differencesTableNamed();
 };
 
 void TestAccessibleNames::everyStopNamedOnce_data() {
@@ -266,6 +275,57 @@ void TestAccessibleNames::composedNames() {
     auto* w = findControl<QWidget>(form, control);
     QVERIFY(w);
     QCOMPARE(accessibleName(w), name);
+}
+
+void TestAccessibleNames::tabPagesNamed_data() {
+    QTest::addColumn<const Edition*>("edition");
+    for (const Edition* edition : {&editionPl(), &editionEn(), &editionG3()})
+        QTest::newRow(edition->id) << edition;
+}
+
+// The tab pages' tab bar is a Tab stop: it is announced as a named panel holding a list of
+// page tabs, the tab of the page shown being the one with the focus, not as an unnamed filler.
+void TestAccessibleNames::tabPagesNamed() {
+    QFETCH(const Edition*, edition);
+    Forms forms(*edition);
+    forms.show(Surface::MainWindow);
+    QVERIFY(QTest::qWaitForWindowActive(&forms.window));
+    QTabWidget* tabs = forms.window.PageControl2;
+    const QString name = QString::fromUtf8(edition->window.tabBar);
+    QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(tabs);
+    QVERIFY(pane);
+    QCOMPARE(pane->role(), QAccessible::Pane);
+    QCOMPARE(pane->text(QAccessible::Name), name);
+
+    tabs->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), tabs->tabBar());
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(tabs->tabBar());
+    QVERIFY(bar);
+    QCOMPARE(bar->role(), QAccessible::PageTabList);
+    QCOMPARE(bar->parent()->object(), tabs);
+    tabs->setCurrentIndex(2);
+    QAccessibleInterface* tab = bar->focusChild();
+    QVERIFY(tab);
+    QCOMPARE(tab->role(), QAccessible::PageTab);
+    QCOMPARE(tab->text(QAccessible::Name), QString::fromUtf8(edition->caption("TabSheet3")));
+}
+
+void TestAccessibleNames::differencesTableNamed_data() {
+    tabPagesNamed_data();
+}
+
+void TestAccessibleNames::differencesTableNamed() {
+    QFETCH(const Edition*, edition);
+    fields::Settings window = fields::windowDefaults(*edition);
+    fields::Settings module = window;
+    module.record.setSmsSendAttempts(7);
+    const auto rows = fields::viewDifferences(window, module, *edition, fields::ValueStyle::Words);
+    QCOMPARE(rows.size(), std::size_t(1));
+    DifferencesDialog dialog(*edition, DifferencesDialog::Kind::Compared, rows);
+    dialog.show();
+    auto* table = dialog.findChild<QTableWidget*>("Differences");
+    QVERIFY(table);
+    QCOMPARE(accessibleName(table), QString::fromUtf8(edition->window.differencesTable));
 }
 
 QTEST_MAIN(TestAccessibleNames)

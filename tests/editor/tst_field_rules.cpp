@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -125,6 +126,8 @@ private slots:
     void exitCheck();
     void exitCheckAfterEnter();
     void leavingTheWindowIsNoExit();
+    void menuBarIsNoExit_data();
+    void menuBarIsNoExit();
     void fastClickAfterExit_data();
     void fastClickAfterExit();
 
@@ -461,6 +464,66 @@ void TestFieldRules::leavingTheWindowIsNoExit() {
     settle();
     QVERIFY(f.services.warnings.isEmpty());
     QCOMPARE(QApplication::focusWidget(), pin);
+}
+
+void TestFieldRules::menuBarIsNoExit_data() {
+    QTest::addColumn<QString>("keys"); // after "12" in EPin, one letter a key
+    QTest::addColumn<bool>("warned");
+    QTest::addColumn<QString>("focusAfter"); // "pin" or "bar"
+    // A: Alt pressed and released alone; E: Escape; T: Tab; D: Down arrow
+    QTest::newRow("Alt") << "A" << false << "bar";
+    QTest::newRow("Alt, Escape") << "AE" << false << "pin";
+    QTest::newRow("Alt, a menu opened and closed") << "ADEE" << false << "pin";
+    // Back in the field, leaving it for another control still checks it.
+    QTest::newRow("Alt, Escape, Tab") << "AET" << true << "pin";
+    QTest::newRow("Tab") << "T" << true << "pin";
+}
+
+// The keyboard's way to the menu (Alt) takes the focus to the menu bar, not to another
+// control: the field's exit check waits until the focus goes to one.
+void TestFieldRules::menuBarIsNoExit() {
+    QFETCH(QString, keys);
+    QFETCH(bool, warned);
+    QFETCH(QString, focusAfter);
+    Window f;
+    QVERIFY(f.showActive());
+    auto* pin = f.get<QLineEdit>("EPin");
+    QVERIFY(pin);
+    focusBack(pin);
+    QTest::keyClicks(pin, "12");
+    for (QChar key : keys) {
+        QWidget* target = QApplication::focusWidget();
+        if (QWidget* popup = QApplication::activePopupWidget())
+            target = popup;
+        QVERIFY(target);
+        switch (key.unicode()) {
+        case 'A':
+            QTest::keyClick(target, Qt::Key_Alt);
+            QTRY_COMPARE(QApplication::focusWidget(), f.w.menuBar());
+            break;
+        case 'E':
+            QTest::keyClick(target, Qt::Key_Escape);
+            break;
+        case 'T':
+            QTest::keyClick(target, Qt::Key_Tab);
+            break;
+        case 'D':
+            QTest::keyClick(target, Qt::Key_Down);
+            QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+            break;
+        }
+        settle();
+    }
+    settle();
+    if (warned) {
+        QTRY_COMPARE(f.services.warnings.size(), 1);
+        QCOMPARE(f.services.warnings.first().text, kPinTooShort);
+    } else {
+        QVERIFY(f.services.warnings.isEmpty());
+    }
+    QWidget* expected = focusAfter == "pin" ? static_cast<QWidget*>(pin) : f.w.menuBar();
+    QTRY_COMPARE(QApplication::focusWidget(), expected);
+    QCOMPARE(pin->text(), QString("12"));
 }
 
 // A click whose press and release arrive together (a touchpad tap) on a control that takes the

@@ -141,6 +141,10 @@ private slots:
     void backupBeforeProgramming_data();
     void backupBeforeProgramming();
     void exchangeLogHoldsBothDirections();
+    void exchangeLogKeepsTheCodes_data();
+    void exchangeLogKeepsTheCodes();
+    void compareIsOffWhileProgramming();
+    void repliesOutOfStepAreSaid();
 };
 
 void TestModuleMenu::init() {
@@ -161,7 +165,9 @@ void TestModuleMenu::menuBesidePlik() {
         entries << (a->isSeparator() ? "-" : a->text() + (a->isCheckable() ? " [ ]" : ""));
     QCOMPARE(entries, (QStringList{"Compare with the module", "-", "Verify after programming [ ]",
                                    "Back up the module before programming [ ]",
-                                   "Open backups folder", "-", "Save exchange log ..."}));
+                                   "Open backups folder", "-", "Save exchange log ...",
+                                   "SIM PIN and SMS access code in the exchange log [ ]", "-",
+                                   "Program a series ..."}));
     QVERIFY(!w.moduleMenu->verifyAction()->isChecked());
     QVERIFY(!w.moduleMenu->backupAction()->isChecked());
 }
@@ -282,22 +288,31 @@ void TestModuleMenu::verifyAfterProgramming_data() {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("reads");
     const ModuleMenuTexts& m = editionPl().moduleMenu;
 
-    QTest::newRow("every byte taken") << QStringList{} << t(m.verifyPassed) << QStringList{};
+    QTest::newRow("every byte taken") << QStringList{} << t(m.verifyPassed) << QStringList{} << 1;
     // Image byte 13 holds the call time; the module keeps its 0.
     QTest::newRow("call time not taken")
         << QStringList{"--stuck-at", "13"} << t(m.verifySettingsDiffer).arg(1)
-        << QStringList{"Podstawowe | Ustawienia clipa / Odrzuć po | 30 [s] | 0 [s]"};
+        << QStringList{"Podstawowe | Ustawienia clipa / Odrzuć po | 30 [s] | 0 [s]"} << 2;
     // Byte 41 is the checksum, which no setting shows.
     QTest::newRow("checksum not taken")
-        << QStringList{"--stuck-at", "41"} << t(m.verifyBytesDiffer).arg(1) << QStringList{};
+        << QStringList{"--stuck-at", "41"} << t(m.verifyBytesDiffer).arg(1) << QStringList{} << 2;
+    // A stuck byte fails the checksum: read again, and as two reads agree, compared.
+    // A noisy line: damaged read-backs are read again, never listed as differences.
+    QTest::newRow("noise on two read-backs")
+        << QStringList{"--damage-reads", "2"} << t(m.verifyPassed) << QStringList{} << 3;
+    QTest::newRow("noise on every read-back")
+        << QStringList{"--damage-reads", "9"} << t(editionPl().linkTrust.verifyUnreadableLine)
+        << QStringList{} << 3;
 }
 
 void TestModuleMenu::verifyAfterProgramming() {
     QFETCH(QStringList, options);
     QFETCH(QString, line);
     QFETCH(QStringList, rows);
+    QFETCH(int, reads);
     ModalServices services;
     TGlownaF w(editionPl(), services);
     ModSim sim(options);
@@ -308,7 +323,7 @@ void TestModuleMenu::verifyAfterProgramming() {
     QTest::mouseClick(w.Bprogramuj, Qt::LeftButton);
     QVERIFY(waitForLine(w, line));
     QVERIFY(lines(w).contains(t(editionPl().texts.programmingCompleted)));
-    QCOMPARE(sim.count("read"), 1);
+    QCOMPARE(sim.count("read"), reads);
     QTRY_COMPARE(services.modalRuns.contains("DifferencesDialog"), !rows.isEmpty());
     QCOMPARE(services.rows, rows);
     if (!rows.isEmpty())
@@ -322,26 +337,40 @@ void TestModuleMenu::verifyAfterProgramming() {
 void TestModuleMenu::backupBeforeProgramming_data() {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<bool>("programmed"); // the module holds settings of its own
+    QTest::addColumn<bool>("yes");        // the answer to programming without a backup
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("kept");     // a backup file is kept
     QTest::addColumn<bool>("programs"); // programming goes on
+    QTest::addColumn<int>("reads");
     const ModuleMenuTexts& m = editionPl().moduleMenu;
+    const LinkTrustTexts& lt = editionPl().linkTrust;
+    const QStringList none;
 
-    QTest::newRow("programmed module") << QStringList{} << true << t(m.backupSaved) << true << true;
-    QTest::newRow("module never programmed")
-        << QStringList{} << false << t(m.backupNotProgrammed) << false << true;
+    QTest::newRow("programmed module")
+        << none << true << false << t(m.backupSaved) << true << true << 1;
+    QTest::newRow("noise on two reads") << QStringList{"--damage-reads", "2"} << true << false
+                                        << t(m.backupSaved) << true << true << 3;
+    // Damaged data are no proof of an empty module: asked, and No is the default.
+    QTest::newRow("noise on every read") << QStringList{"--damage-reads", "9"} << true << false
+                                         << t(m.backupFailedLine) << false << false << 3;
+    QTest::newRow("module never programmed, not without a backup")
+        << none << false << false << t(m.backupFailedLine) << false << false << 3;
+    QTest::newRow("module never programmed, programmed without a backup")
+        << none << false << true << t(lt.backupSkippedLine) << false << true << 3;
     QTest::newRow("silent module")
-        << QStringList{"--silent"} << true << t(m.backupFailedLine) << false << false;
+        << QStringList{"--silent"} << true << false << t(m.backupFailedLine) << false << false << 1;
     QTest::newRow("port that does not open")
-        << QStringList{"no port"} << true << t(m.backupFailedLine) << false << false;
+        << QStringList{"no port"} << true << false << t(m.backupFailedLine) << false << false << 0;
 }
 
 void TestModuleMenu::backupBeforeProgramming() {
     QFETCH(QStringList, options);
     QFETCH(bool, programmed);
+    QFETCH(bool, yes);
     QFETCH(QString, line);
     QFETCH(bool, kept);
     QFETCH(bool, programs);
+    QFETCH(int, reads);
     const ModuleMenuTexts& m = editionPl().moduleMenu;
 
     QTemporaryDir dir;
@@ -357,6 +386,7 @@ void TestModuleMenu::backupBeforeProgramming() {
         options << "--memory" << programmedMemory(dir, module);
     ModSim sim(options);
     ModalServices services;
+    services.yes = yes;
     TGlownaF w(editionPl(), services);
     w.CBcom->setEditText(noPort ? dir.filePath("missing") : sim.path());
     w.moduleMenu->backupAction()->setChecked(true);
@@ -397,12 +427,17 @@ void TestModuleMenu::backupBeforeProgramming() {
     if (!noPort) {
         // The backup read comes first; a failed one sends nothing after it.
         const QStringList events = sim.events();
-        QCOMPARE(sim.count("read"), 1);
+        QCOMPARE(sim.count("read"), reads);
         QVERIFY(!programs || events.indexOf("read") < events.indexOf("start"));
         QCOMPARE(sim.count("start"), programs ? 1 : 0);
         QCOMPARE(sim.count("frame "), programs ? 27 : 0);
     }
-    if (programs) {
+    // Asked only when every read failed the image's checks.
+    const bool unreadable = !kept && reads == 3;
+    QCOMPARE(services.asked, unreadable
+                                 ? QStringList{t(editionPl().linkTrust.backupUnreadableCaption)}
+                                 : QStringList{});
+    if (programs || unreadable) {
         QVERIFY(services.warnings.isEmpty());
         return;
     }
@@ -444,6 +479,68 @@ void TestModuleMenu::exchangeLogHoldsBothDirections() {
     QVERIFY(log.contains(t(l.outcome) + ": " + t(editionPl().texts.readingCompleted) + "\n"));
     const QStringList filters{"Pliki tekstowe (*.txt)", "Wszystkie (*)"};
     QCOMPARE(services.fileAsks.last().filters, filters);
+}
+
+void TestModuleMenu::exchangeLogKeepsTheCodes_data() {
+    QTest::addColumn<bool>("withCodes");
+    QTest::newRow("masked") << false;
+    QTest::newRow("asked for") << true;
+}
+
+void TestModuleMenu::exchangeLogKeepsTheCodes() {
+    QFETCH(bool, withCodes);
+    QTemporaryDir dir;
+    ModSim sim;
+    ModalServices services;
+    TGlownaF w(editionPl(), services);
+    w.CBcom->setEditText(sim.path());
+    findControl<QLineEdit>(&w, "EPin")->setText("9876");
+    w.moduleMenu->verifyAction()->setChecked(true);
+    QTest::mouseClick(w.Bprogramuj, Qt::LeftButton);
+    QVERIFY(waitForLine(w, t(editionPl().moduleMenu.verifyPassed)));
+
+    w.moduleMenu->logCodesAction()->setChecked(withCodes);
+    const QString path = dir.filePath("log.txt");
+    services.fileAnswers << path;
+    w.moduleMenu->saveLogAction()->trigger();
+    const QString log = QString::fromUtf8(fileBytes(path));
+    // The PIN's and the access code's four characters, sent and read back.
+    QCOMPARE(log.count("** "), withCodes ? 0 : 16);
+    QCOMPARE(log.contains(t(editionPl().linkTrust.logCodesMasked)), !withCodes);
+#ifndef Q_OS_WIN
+    QCOMPARE(QFile(path).permissions() & 0x0077, QFile::Permissions());
+#endif
+}
+
+void TestModuleMenu::compareIsOffWhileProgramming() {
+    ModSim sim({"--latency", "20"});
+    ModalServices services;
+    TGlownaF w(editionPl(), services);
+    w.CBcom->setEditText(sim.path());
+    QAction* compare = w.moduleMenu->compareAction();
+    QVERIFY(compare->isEnabled());
+    QTest::mouseClick(w.Bprogramuj, Qt::LeftButton);
+    QVERIFY(!compare->isEnabled());
+    QVERIFY(sim.waitFor("frame 3"));
+    QVERIFY(!compare->isEnabled());
+    QVERIFY(waitForLine(w, t(editionPl().texts.programmingCompleted)));
+    QTRY_VERIFY(compare->isEnabled());
+    QCOMPARE(sim.count("read"), 0);
+}
+
+void TestModuleMenu::repliesOutOfStepAreSaid() {
+    ModSim sim({"--double-ack"});
+    ModalServices services;
+    TGlownaF w(editionPl(), services);
+    w.CBcom->setEditText(sim.path());
+    QTest::mouseClick(w.Bprogramuj, Qt::LeftButton);
+    QVERIFY(waitForLine(w, t(editionPl().messages.programmingBrokeOff)));
+    const QStringList shown = lines(w);
+    QVERIFY(!shown.contains(t(editionPl().texts.programmingCompleted)));
+    QCOMPARE(shown.mid(shown.size() - 2),
+             (QStringList{t(editionPl().linkTrust.programmingUnconfirmed),
+                          t(editionPl().messages.programmingBrokeOff)}));
+    QTRY_VERIFY(w.Bprogramuj->isEnabled() && w.BBload->isEnabled());
 }
 
 QTEST_MAIN(TestModuleMenu)

@@ -6,6 +6,7 @@
 #include "settings/cp1250.h"
 #include "settings/settings_record.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -128,6 +129,8 @@ private slots:
     void exitTimeBitOnly();
     void readingSequenceKeepsNames();
     void pastedTextKeepsWhatTheSettingsHold();
+    void accessibleTextKeepsWhatTheSettingsHold_data();
+    void accessibleTextKeepsWhatTheSettingsHold();
     void spinTypedPastMaximumStoresTheLimit();
 };
 
@@ -261,9 +264,10 @@ void TestRecordTransfer::storeWrites_data() {
     QTest::newRow("Polish letters as Windows-1250")
         << "Ecsms"
         << "ŻÓŁĆ" << Get([&] { return r.smsCentre(); }) << std::string("\xAF\xD3\xA3\xC6");
+    // Left out as the field took it, never written as "?".
     QTest::newRow("character outside the code page")
         << "Eosoba2"
-        << "a→b" << Get([] { return userNotes().userName(2); }) << std::string("a?b");
+        << "a→b" << Get([] { return userNotes().userName(2); }) << std::string("ab");
     QTest::newRow("spin text that is no number stores the minimum")
         << "SEInNONCSTAT18"
         << "" << Get([&] { return std::string(1, char(r.smsConfirmWait())); })
@@ -357,6 +361,31 @@ void TestRecordTransfer::pastedTextKeepsWhatTheSettingsHold() {
     QCOMPARE(userNotes().userName(1), std::string(" "));
     QCOMPARE(settingsRecord().inputSmsText(1, 1), std::string("\x93"
                                                               "cytat\x94 \x80  "));
+}
+
+// Assistive and dictation software set a field's whole text through the accessibility
+// interface: what the settings cannot hold is left out with the paste's note, so neither the
+// file nor the module gets "?" in its place.
+void TestRecordTransfer::accessibleTextKeepsWhatTheSettingsHold_data() {
+    QTest::addColumn<QString>("control");
+    QTest::newRow("SMS text") << "ETSMS_We1_Re1";
+    QTest::newRow("user name") << "Eosoba2";
+    QTest::newRow("notes") << "Muser3";
+}
+
+void TestRecordTransfer::accessibleTextKeepsWhatTheSettingsHold() {
+    QFETCH(QString, control);
+    Window win;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(win.get(control));
+    QVERIFY(iface);
+    iface->setText(QAccessible::Value, QStringLiteral("Zażółć € Ж 😀 ő ñ"));
+    QCOMPARE(win.w->StatusBar1->currentMessage(),
+             QString::fromUtf8(editionPl().messages.charactersLeftOut).arg("Ж 😀 ñ"));
+    win.storeAll();
+    const std::string stored = control == "ETSMS_We1_Re1" ? settingsRecord().inputSmsText(1, 1)
+                               : control == "Eosoba2"     ? userNotes().userName(2)
+                                                          : userNotes().userNotes(3);
+    QCOMPARE(stored, cp("Zażółć €   ő "));
 }
 
 void TestRecordTransfer::spinTypedPastMaximumStoresTheLimit() {

@@ -1,6 +1,7 @@
 // The control adapters of the main window, driven through real key and focus events.
 #include "editor/widgets.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -49,6 +50,8 @@ private slots:
     void spinEditTypedPastMaximum();
     void editTakesOnlyStorableCharacters_data();
     void editTakesOnlyStorableCharacters();
+    void everyRouteTakesOnlyStorableCharacters_data();
+    void everyRouteTakesOnlyStorableCharacters();
     void memoTakesOnlyStorableCharacters();
     void memoKeepsNoBreakSpaces();
     void comboSignalsOnlyUserChanges();
@@ -391,15 +394,84 @@ void TestWidgets::editTakesOnlyStorableCharacters() {
         QCOMPARE(reported.first().first().toString(), leftOut);
     QCOMPARE(edited.size(), 1);
 
-    // Typed, they are refused like any refused key: without a word.
+    // Typed, they are left out as from a paste, and said so, each key once.
+    reported.clear();
     e.setText("ok");
     e.setCursorPosition(2);
     typeText(&e, QStringLiteral("żЖ€😀"));
     QCOMPARE(e.text(), QStringLiteral("okż€"));
+    QCOMPARE(reported.size(), 2);
+    QCOMPARE(reported.at(0).first().toString(), QStringLiteral("Ж"));
+    QCOMPARE(reported.at(1).first().toString(), QStringLiteral("😀"));
+}
+
+void TestWidgets::everyRouteTakesOnlyStorableCharacters_data() {
+    QTest::addColumn<bool>("memo");
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("leftOut");
+    const QString dictated = QStringLiteral("Zażółć € Ж 😀 ő ñ");
+    const QString kept = QStringLiteral("Zażółć €   ő ");
+    const QString named = QStringLiteral("Ж 😀 ñ");
+    for (bool memo : {false, true}) {
+        const char* kind = memo ? "memo" : "edit";
+        // Assistive and dictation software: the accessible value, an insertion, a replacement.
+        QTest::addRow("%s, accessible value", kind) << memo << "value"
+                                                    << "stare" << dictated << kept << named;
+        QTest::addRow("%s, accessible insertion", kind)
+            << memo << "insert"
+            << "ab" << QStringLiteral("Ж1€") << QStringLiteral("a1€b") << QStringLiteral("Ж");
+        QTest::addRow("%s, accessible replacement", kind)
+            << memo << "replace"
+            << "abcd" << QStringLiteral("😀x") << QStringLiteral("axd") << QStringLiteral("😀");
+        QTest::addRow("%s, accessible, all storable", kind)
+            << memo << "value"
+            << "" << QStringLiteral("Łódź “x”") << QStringLiteral("Łódź “x”") << QString();
+        // The program's own text, such as a test's or a future command's.
+        QTest::addRow("%s, program", kind)
+            << memo << "program"
+            << "" << QStringLiteral("ЖŻ") << QStringLiteral("Ż") << QStringLiteral("Ж");
+    }
+}
+
+// Whatever route a text takes into a field, what Windows-1250 cannot hold is left out and
+// said, as for a paste: never kept to become "?" in the settings.
+void TestWidgets::everyRouteTakesOnlyStorableCharacters() {
+    QFETCH(bool, memo);
+    QFETCH(QString, route);
+    QFETCH(QString, before);
+    QFETCH(QString, given);
+    QFETCH(QString, after);
+    QFETCH(QString, leftOut);
+    Edit edit;
+    Memo memoEdit;
+    QWidget* w = memo ? static_cast<QWidget*>(&memoEdit) : &edit;
+    QSignalSpy reported(w, SIGNAL(charactersLeftOut(QString)));
+    if (memo)
+        memoEdit.setPlainText(before);
+    else
+        edit.setText(before);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(iface);
+    if (route == "value") {
+        iface->setText(QAccessible::Value, given);
+    } else if (route == "insert") {
+        QVERIFY(iface->editableTextInterface());
+        iface->editableTextInterface()->insertText(1, given);
+    } else if (route == "replace") {
+        QVERIFY(iface->editableTextInterface());
+        iface->editableTextInterface()->replaceText(1, 3, given);
+    } else if (memo) {
+        memoEdit.setPlainText(given);
+    } else {
+        edit.setText(given);
+    }
+    QCOMPARE(memo ? memoEdit.typedText() : edit.text(), after);
     QCOMPARE(reported.size(), leftOut.isEmpty() ? 0 : 1);
-    // Text set by the program stays as it is.
-    e.setText(QStringLiteral("Ж"));
-    QCOMPARE(e.text(), QStringLiteral("Ж"));
+    if (!leftOut.isEmpty())
+        QCOMPARE(reported.first().first().toString(), leftOut);
 }
 
 void TestWidgets::memoTakesOnlyStorableCharacters() {
@@ -407,7 +479,8 @@ void TestWidgets::memoTakesOnlyStorableCharacters() {
     QSignalSpy reported(&m, &Memo::charactersLeftOut);
     typeText(&m, QStringLiteral("Ząb Ж😀"));
     QCOMPARE(m.toPlainText(), QStringLiteral("Ząb "));
-    QCOMPARE(reported.size(), 0);
+    QCOMPARE(reported.size(), 2);
+    reported.clear();
     QApplication::clipboard()->setText(QStringLiteral("Имя\n“x” 😀"));
     m.paste();
     QCOMPARE(m.toPlainText(), QStringLiteral("Ząb \n“x” "));

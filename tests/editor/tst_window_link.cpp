@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(const zentaro::Edition*)
+
 using namespace zentaro;
 using namespace zentaro::testing;
 using namespace window_fixture;
@@ -63,6 +65,8 @@ private slots:
     void portList_data();
     void portList();
     void portListFromTheServices();
+    void portListReadWhenOpened_data();
+    void portListReadWhenOpened();
     void refreshClosesThePort();
     void refreshWaitsForProgramming();
     void portInUse();
@@ -167,6 +171,49 @@ void TestWindowLink::portListFromTheServices() {
     QCOMPARE(w.CBcom->currentText(), QStringLiteral("/dev/ttyACM0"));
 }
 
+// Adapters come and go: opening the list reads the ports again, each with what its adapter
+// says it is, and the port chosen or typed stays, in every edition.
+void TestWindowLink::portListReadWhenOpened_data() {
+    QTest::addColumn<const Edition*>("edition");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("shown"); // after opening the list
+    QTest::newRow("chosen port still there") << &editionPl() << "/dev/ttyS0"
+                                             << "/dev/ttyS0";
+    QTest::newRow("chosen port unplugged") << &editionEn() << "/dev/ttyUSB1"
+                                           << "/dev/ttyUSB1";
+    QTest::newRow("typed port not listed") << &editionG3() << "/dev/pts/7"
+                                           << "/dev/pts/7";
+}
+
+void TestWindowLink::portListReadWhenOpened() {
+    QFETCH(const Edition*, edition);
+    QFETCH(QString, chosen);
+    QFETCH(QString, shown);
+    RecordingServices services;
+    services.ports = QStringList{"/dev/ttyS0", "/dev/ttyUSB1"};
+    TGlownaF w(*edition, services);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const int i = w.CBcom->findText(chosen);
+    if (i >= 0)
+        w.CBcom->setCurrentIndex(i);
+    else
+        w.CBcom->setEditText(chosen);
+
+    services.ports = QStringList{"/dev/ttyACM0", "/dev/ttyS0"};
+    services.portDescriptions = {{"/dev/ttyACM0", "USB-Serial Controller, Prolific"}};
+    const int before = services.portLists;
+    w.CBcom->showPopup();
+    w.CBcom->hidePopup();
+    QCOMPARE(services.portLists, before + 1);
+    QCOMPARE(w.CBcom->count(), 2);
+    QCOMPARE(w.CBcom->itemText(0), QStringLiteral("/dev/ttyACM0"));
+    QCOMPARE(w.CBcom->itemData(0, Qt::ToolTipRole).toString(),
+             QStringLiteral("USB-Serial Controller, Prolific"));
+    QVERIFY(!w.CBcom->itemData(1, Qt::ToolTipRole).isValid());
+    QCOMPARE(w.CBcom->currentText(), shown);
+}
+
 void TestWindowLink::refreshClosesThePort() {
     ModSim sim;
     RecordingServices services;
@@ -209,7 +256,11 @@ void TestWindowLink::timeOutLeavesWindowUsable() {
     const EpromImage imageBefore = epromImage();
 
     QTest::mouseClick(reading ? w.BBload : w.Bprogramuj, Qt::LeftButton);
-    QVERIFY(waitForLine(w, t(texts.moduleSilent)));
+    // After frames went out the module may hold part of them, and the window says so.
+    const bool partial = options.contains("--silent-from-frame");
+    QVERIFY(waitForLine(w, partial ? t(editionPl().messages.programmingBrokeOff)
+                                   : t(texts.moduleSilent)));
+    QVERIFY(lines(w).contains(t(texts.moduleSilent)));
     QVERIFY(buttonsEnabled(w));
     QVERIFY(!busyCursor());
     QVERIFY(!w.Timer1->enabled());

@@ -44,12 +44,12 @@ struct WindowFixture {
 
     // One line per named control of the main window (not of its dialogs): its value and
     // whether it is enabled.
-    QStringList controls() const {
+    QStringList controls() const { return controlsOf(*window); }
+    static QStringList controlsOf(const zentaro::TGlownaF& main) {
         QStringList lines;
-        for (QWidget* w : window->findChildren<QWidget*>()) {
+        for (QWidget* w : main.findChildren<QWidget*>()) {
             const QString name = w->objectName();
-            if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) ||
-                w->window() != window.get())
+            if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || w->window() != &main)
                 continue;
             QString value;
             if (auto* e = qobject_cast<QLineEdit*>(w))

@@ -15,6 +15,7 @@ struct Rig {
     ManualWatch watch;
     zentaro::EpromImage image{};
     ModuleLink link{port, watch, zentaro::editionPl().texts, image};
+    Rig() { link.setLineQuiet(nullptr); }
 };
 
 } // namespace

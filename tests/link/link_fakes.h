@@ -127,6 +127,32 @@ private:
     bool running_ = false;
 };
 
+// The wait for a quiet line, ended by hand.
+class ManualQuiet : public LineQuiet {
+    Q_OBJECT
+public:
+    void begin() override {
+        waiting_ = true;
+        ++begins;
+    }
+    void activity() override { ++activities; }
+    void stop() override { waiting_ = false; }
+    bool isWaiting() const override { return waiting_; }
+    // The line has been quiet long enough.
+    void settle() {
+        if (!waiting_)
+            return;
+        waiting_ = false;
+        emit settled();
+    }
+
+    int begins = 0;
+    int activities = 0;
+
+private:
+    bool waiting_ = false;
+};
+
 // What a window would show and do with the link's reports.
 struct LinkObserver {
     explicit LinkObserver(ModuleLink& link) {
@@ -140,6 +166,10 @@ struct LinkObserver {
         QObject::connect(&link, &ModuleLink::programmingBrokeOff, [this] {
             ++brokeOff;
             events.append(QStringLiteral("broke off"));
+        });
+        QObject::connect(&link, &ModuleLink::programmingUnconfirmed, [this] {
+            ++unconfirmed;
+            events.append(QStringLiteral("unconfirmed"));
         });
         QObject::connect(&link, &ModuleLink::lineAppended, [this](const QString& t) {
             lines.append(t);
@@ -178,6 +208,7 @@ struct LinkObserver {
     int doubtful = 0;           // reads whose image failed its checks
     bool acceptDoubtful = true; // such reads are then accepted
     int brokeOff = 0;           // programming runs cut short by the port
+    int unconfirmed = 0;        // programming runs whose replies were out of step
 };
 
 } // namespace zentaro::link::testing

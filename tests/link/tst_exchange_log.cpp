@@ -2,6 +2,7 @@
 // contents of module backups.
 #include "edition/edition.h"
 #include "link/exchange_log.h"
+#include "link/link_frames.h"
 #include "link/module_backup.h"
 #include "settings/settings_file.h"
 
@@ -10,6 +11,13 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 using namespace zentaro;
 using namespace zentaro::link;
@@ -33,6 +41,11 @@ private slots:
     void backupNames_data();
     void backupNames();
     void backupHoldsTheModulesSettings();
+    void codesAreMasked_data();
+    void codesAreMasked();
+    void backupsAtOnceNeverOverwrite();
+    void staleTemporariesAreRemoved();
+    void backupFolderFailureIsTheFolders();
 };
 
 void TestExchangeLog::emptyLog() {
@@ -134,11 +147,19 @@ void TestExchangeLog::backupNames() {
     QFETCH(QString, name);
     QTemporaryDir dir;
     const QDateTime when(QDate(2025, 1, 31), QTime(14, 5, 9));
-    for (int n = 0; n < taken; ++n) {
-        QFile f(backupFilePath(dir.path(), when, port, "orvik"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-    }
-    QCOMPARE(QFileInfo(backupFilePath(dir.path(), when, port, "orvik")).fileName(), name);
+    SettingsRecord base;
+    EpromImage image{};
+    for (int n = 0; n < taken; ++n)
+        saveModuleBackup(image, base, dir.path(), port, when, "orvik");
+    const QString path = saveModuleBackup(image, base, dir.path(), port, when, "orvik");
+    QCOMPARE(QFileInfo(path).fileName(), name);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), taken + 1);
+#ifndef Q_OS_WIN
+    // The codes are in it: for its user's eyes only.
+    QCOMPARE(QFile(path).permissions() &
+                 (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
+#endif
 }
 
 void TestExchangeLog::backupHoldsTheModulesSettings() {
@@ -172,6 +193,119 @@ void TestExchangeLog::backupHoldsTheModulesSettings() {
     QVERIFY_THROWS_EXCEPTION(SettingsFileError,
                              saveModuleBackup(image, base, blocker.fileName() + "/kopie", "COM3",
                                               QDateTime::currentDateTime(), "orvik"));
+}
+
+void TestExchangeLog::codesAreMasked_data() {
+    QTest::addColumn<bool>("includeCodes");
+    QTest::addColumn<int>("chunk"); // size of the read reply's blocks
+    QTest::newRow("masked, reply in one block") << false << 2000;
+    QTest::newRow("masked, reply in blocks of 7") << false << 7;
+    QTest::newRow("asked for") << true << 7;
+}
+
+void TestExchangeLog::codesAreMasked() {
+    QFETCH(bool, includeCodes);
+    QFETCH(int, chunk);
+    SettingsRecord record;
+    LoadFactoryDefaults(record);
+    record.setSimPin("9876");
+    record.setSmsAccessCode("5432");
+    EpromImage image;
+    EncodeImage(record, image);
+    ExchangeLog log;
+    log.begin("COM3");
+    log.sent(kStartProgramming);
+    log.received("OK*1");
+    for (int pos = 0, k = 0; k < kFramesSent; ++k) {
+        const int payload = k == 0 ? kFirstPayload : kNextPayload;
+        log.sent(linkFrame(image, pos, payload));
+        pos += payload;
+        log.received("OK*1");
+    }
+    log.begin("COM3");
+    log.sent(kReadMemory);
+    const QByteArray reply =
+        "L" + QByteArray(reinterpret_cast<const char*>(image.data()), kReadImageBytes) + "*1";
+    for (qsizetype at = 0; at < reply.size(); at += chunk)
+        log.received(reply.mid(at, chunk));
+
+    const QString note = QString::fromUtf8(editionEn().linkTrust.logCodesMasked);
+    const QString text = log.text(editionEn().exchangeLog, "zentaro_en", "2.0.0.0",
+                                  QDateTime::currentDateTime(), includeCodes, note);
+    // Four characters of each code, in the frames sent and in the reply.
+    QCOMPARE(text.count("** "), includeCodes ? 0 : 16);
+    QCOMPARE(text.contains(note), !includeCodes);
+    // Nothing else is hidden: the bytes around the codes are there.
+    QCOMPARE(text.count("->  2A 32 2A 31"), 1);
+}
+
+void TestExchangeLog::backupsAtOnceNeverOverwrite() {
+    // Ports whose names give the same file name, backed up in the same second.
+    QTemporaryDir dir;
+    const QDateTime when(QDate(2025, 1, 31), QTime(14, 5, 9));
+    SettingsRecord base;
+    EpromImage image{};
+    constexpr int kEach = 30;
+    QStringList paths[2];
+    std::thread other([&] {
+        for (int n = 0; n < kEach; ++n)
+            paths[1] << saveModuleBackup(image, base, dir.path(), "/dev/pts-1", when, "orvik");
+    });
+    for (int n = 0; n < kEach; ++n)
+        paths[0] << saveModuleBackup(image, base, dir.path(), "/dev/pts/1", when, "orvik");
+    other.join();
+    QStringList all = paths[0] + paths[1];
+    all.removeDuplicates();
+    QCOMPARE(all.size(), 2 * kEach);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2 * kEach);
+}
+
+void TestExchangeLog::staleTemporariesAreRemoved() {
+    QTemporaryDir dir;
+    const auto file = [&](const QString& name, int ageSeconds) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.write("x");
+        f.flush();
+        return f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                             QFileDevice::FileModificationTime);
+    };
+    QVERIFY(file("2025-01-31_14-05-09_COM3.orvik.zentaro-0a1b2c3d.tmp", 120)); // stale
+    QVERIFY(file("notes.txt.zentaro-00000000.tmp", 3600));                     // stale
+    QVERIFY(file("2025-01-31_14-05-10_COM3.orvik.zentaro-0a1b2c3e.tmp", 5));   // a save running
+    QVERIFY(file("2025-01-31_14-05-09_COM3.orvik", 3600));                     // a backup
+    QVERIFY(file("mine.tmp", 3600));                                           // not ours
+    QVERIFY(file("x.zentaro-0a1b2c3g.tmp", 3600));                             // not ours
+
+    removeStaleBackupTemporaries(dir.path());
+    QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    left.sort();
+    QCOMPARE(left, (QStringList{"2025-01-31_14-05-09_COM3.orvik",
+                                "2025-01-31_14-05-10_COM3.orvik.zentaro-0a1b2c3e.tmp", "mine.tmp",
+                                "x.zentaro-0a1b2c3g.tmp"}));
+}
+
+void TestExchangeLog::backupFolderFailureIsTheFolders() {
+#ifdef Q_OS_WIN
+    QSKIP("folder rights are set differently on Windows");
+#else
+    if (::geteuid() == 0)
+        QSKIP("root writes into any folder");
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("locked"));
+    QVERIFY(QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner));
+    try {
+        saveModuleBackup(EpromImage{}, SettingsRecord(), dir.filePath("locked/kopie"), "COM3",
+                         QDateTime::currentDateTime(), "orvik");
+        QFAIL("saved into a folder that may not be written to");
+    } catch (const SettingsFileError& e) {
+        // The folder's own reason, not that some file is missing.
+        QCOMPARE(QString::fromStdString(e.reason()), QString::fromLocal8Bit(std::strerror(EACCES)));
+    }
+    QFile::setPermissions(dir.filePath("locked"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestExchangeLog)

@@ -1,18 +1,22 @@
 // Both exchanges end to end: the real serial port against the module simulator on a
 // pseudo-terminal.
+#include "link/backup_read.h"
 #include "link/module_link.h"
 #include "link/port_messages.h"
 #include "link/serial_link_port.h"
 #include "link_fakes.h"
 #include "modsim_process.h"
 #include "settings/eprom_image.h"
+#include "settings/settings_file.h"
 #include "settings/settings_record.h"
 
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 
 using namespace zentaro::link;
 using namespace zentaro::link::testing;
@@ -84,6 +88,11 @@ private slots:
     void readFailingTheImageChecks_data();
     void readFailingTheImageChecks();
     void deviceGoneBeforeAWrite();
+    void lateReplyOfAnEndedRun_data();
+    void lateReplyOfAnEndedRun();
+    void doubledAcknowledgements();
+    void backupReadsAgain_data();
+    void backupReadsAgain();
 };
 
 void TestLinkSerial::programming_data() {
@@ -268,11 +277,9 @@ void TestLinkSerial::deviceClosesMidExchange() {
     r.deviceErrors = 0; // a pseudo-terminal refuses the modem lines while the port opens
     QTRY_COMPARE_WITH_TIMEOUT(r.seen.errors.size(), 1, kWait);
 
-    // Said as what happened, with the system's words after it.
-    const QStringList message = r.seen.errors.first().split(u'\n');
-    QCOMPARE(message.value(0), t(zentaro::editionPl().messages.portLost).arg(path));
-    QVERIFY2(message.value(1).startsWith(t(zentaro::editionPl().messages.systemReason).arg("")),
-             qPrintable(r.seen.errors.first()));
+    // Said as what happened; the system's words for a device that went away are leftovers
+    // ("Inappropriate ioctl for device", "Unknown error") and are not given.
+    QCOMPARE(r.seen.errors.first(), t(zentaro::editionPl().messages.portLost).arg(path));
     // A programming run that broke off says so before the error.
     QCOMPARE(r.seen.brokeOff, reading ? 0 : 1);
     if (!reading)
@@ -391,6 +398,96 @@ void TestLinkSerial::deviceGoneBeforeAWrite() {
     QCOMPARE(r.seen.errors.size(), 1);
     QCOMPARE(r.seen.timeOuts, 0);
     QVERIFY(!r.seen.lines.contains(t(texts().moduleSilent)));
+}
+
+void TestLinkSerial::lateReplyOfAnEndedRun_data() {
+    QTest::addColumn<int>("latency"); // of the module's acceptance of "*2*1"
+    QTest::addColumn<bool>("completes");
+    // The late acceptance arrives while the next run waits for a quiet line: drained.
+    QTest::newRow("before the next start") << 100 << true;
+    // It arrives after the next run's "*2*1": one reply too many at the end.
+    QTest::newRow("after the next start") << 700 << false;
+}
+
+void TestLinkSerial::lateReplyOfAnEndedRun() {
+    QFETCH(int, latency);
+    QFETCH(bool, completes);
+    QTemporaryDir dir;
+    const QString memory = dir.filePath("memory.bin");
+    ModSim sim({"--start-latency", QString::number(latency), "--memory", memory});
+    {
+        // A run that ends (killed, unplugged) while the module's acceptance is on its way.
+        Rig ended;
+        QVERIFY(ended.link.startProgramming(sim.path()));
+        QVERIFY(sim.waitFor("start"));
+    }
+    QThread::msleep(100);
+    Rig r;
+    QVERIFY(r.link.startProgramming(sim.path()));
+    QTRY_VERIFY_WITH_TIMEOUT(r.seen.completed + r.seen.unconfirmed + r.seen.timeOuts > 0, kWait);
+    QTest::qWait(300); // whatever else the module sends
+    QCOMPARE(r.seen.completed, completes ? 1 : 0);
+    QCOMPARE(r.seen.unconfirmed, completes ? 0 : 1);
+    QCOMPARE(r.seen.lines.contains(t(texts().programmingCompleted)), completes);
+    QCOMPARE(r.seen.brokeOff, completes ? 0 : 1);
+    QCOMPARE(r.seen.busy, (QList<bool>{true, false}));
+    if (completes) {
+        QVERIFY(sim.waitFor("stored"));
+        QCOMPARE(fileBytes(memory).left(1195), bytes(r.image, 0, 1195));
+    }
+}
+
+void TestLinkSerial::doubledAcknowledgements() {
+    ModSim sim({"--double-ack"});
+    Rig r;
+    QVERIFY(r.link.startProgramming(sim.path()));
+    QTRY_VERIFY_WITH_TIMEOUT(r.seen.completed + r.seen.unconfirmed + r.seen.timeOuts > 0, kWait);
+    QTest::qWait(300);
+    // The frames ran ahead of the module; no success is claimed for it.
+    QCOMPARE(r.seen.completed, 0);
+    QCOMPARE(r.seen.unconfirmed, 1);
+    QVERIFY(!r.seen.lines.contains(t(texts().programmingCompleted)));
+}
+
+void TestLinkSerial::backupReadsAgain_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("reads");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("noise on two reads") << QStringList{"--damage-reads", "2"} << 3 << true;
+    QTest::newRow("noise on every read") << QStringList{"--damage-reads", "9"} << 3 << false;
+    QTest::newRow("memory never programmed") << QStringList{"--fill", "zero"} << 3 << false;
+}
+
+void TestLinkSerial::backupReadsAgain() {
+    QFETCH(QStringList, options);
+    QFETCH(int, reads);
+    QFETCH(bool, saved);
+    QTemporaryDir dir;
+    zentaro::SettingsRecord module;
+    zentaro::LoadFactoryDefaults(module);
+    module.setCallTimer(77);
+    if (!options.contains("--fill"))
+        options << "--memory" << zentaro::testing::programmedMemory(dir, module);
+    ModSim sim(options);
+    Rig r;
+    r.seen.acceptDoubtful = false;
+    const zentaro::SettingsRecord base{};
+    BackupRead backup(r.link, base, dir.filePath("kopie"), QStringLiteral("orvik"));
+    QString path;
+    int unreadable = 0;
+    QObject::connect(&backup, &BackupRead::saved, [&](const QString& p) { path = p; });
+    QObject::connect(&backup, &BackupRead::unreadable, [&] { ++unreadable; });
+    backup.start(sim.path());
+    QTRY_VERIFY_WITH_TIMEOUT(!backup.isRunning(), kWait);
+    QCOMPARE(sim.count("read"), reads);
+    QCOMPARE(unreadable, saved ? 0 : 1);
+    QCOMPARE(!path.isEmpty(), saved);
+    if (saved) {
+        zentaro::SettingsRecord kept;
+        zentaro::UserNotesBlock notes;
+        zentaro::LoadSettingsFile(std::filesystem::path(path.toStdU16String()), kept, notes);
+        QCOMPARE(int(kept.callTimer()), 77);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLinkSerial)

@@ -1,7 +1,11 @@
 // The two exchanges driven with byte strings through a fake port and a watch run by hand.
+#include "link/backup_read.h"
 #include "link/module_link.h"
 #include "link_fakes.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace zentaro::link;
@@ -30,9 +34,15 @@ QByteArray memoryBytes() {
 struct Rig {
     FakePort port;
     ManualWatch watch;
+    ManualQuiet quiet;
     EpromImage image = testImage();
     ModuleLink link{port, watch, texts(), image};
     LinkObserver seen{link};
+
+    // Without `waitsForQuiet` every step follows at once, as the dialogue goes.
+    explicit Rig(bool waitsForQuiet = false) {
+        link.setLineQuiet(waitsForQuiet ? &quiet : nullptr);
+    }
 
     void startProgramming() { QVERIFY(link.startProgramming(QStringLiteral("COM3"))); }
 
@@ -90,6 +100,15 @@ private slots:
     void staleRepliesAreDropped();
     void endlessReadReply_data();
     void endlessReadReply();
+    void startWaitsForAQuietLine();
+    void repliesBeyondTheLastAreAFault_data();
+    void repliesBeyondTheLastAreAFault();
+    void timeOutSaysWhetherFramesWentOut_data();
+    void timeOutSaysWhetherFramesWentOut();
+    void replyWatchNeverEndsEarly_data();
+    void replyWatchNeverEndsEarly();
+    void backupReadsAgain_data();
+    void backupReadsAgain();
 };
 
 void TestModuleLink::programmingRun() {
@@ -626,6 +645,158 @@ void TestModuleLink::endlessReadReply() {
     QCOMPARE(r.seen.images.size(), 1);
     QCOMPARE(bytes(r.seen.images.first(), 0, 1700), memory);
     QVERIFY(!r.watch.isEnabled());
+}
+
+void TestModuleLink::startWaitsForAQuietLine() {
+    Rig r(true);
+    r.startProgramming();
+    // The watch counts from the click; "*2*1" waits until the line is quiet.
+    QVERIFY(r.port.writes.isEmpty());
+    QVERIFY(r.watch.isEnabled());
+    QCOMPARE(r.quiet.begins, 1);
+    // A late acceptance meant for an earlier run is drained, not taken for this run's.
+    r.port.deliver("OK*1");
+    QCOMPARE(r.quiet.activities, 1);
+    QVERIFY(r.port.writes.isEmpty());
+    QVERIFY(r.seen.lines.isEmpty());
+    r.port.queue("OK*1"); // still in the driver when the line counts as quiet
+    r.quiet.settle();
+    QCOMPARE(r.port.writes, QList<QByteArray>{"*2*1"});
+    QVERIFY(r.port.pending.isEmpty());
+    QCOMPARE(r.watch.starts, 1);
+
+    for (int k = 1; k <= 27; ++k)
+        r.port.deliver("OK*1");
+    QCOMPARE(r.frames().size(), 27);
+    r.port.deliver("OK*1"); // the module confirms the last frame
+    // Success only once no further reply follows.
+    QCOMPARE(r.seen.completed, 0);
+    QCOMPARE(r.quiet.begins, 2);
+    QVERIFY(r.watch.isEnabled());
+    r.quiet.settle();
+    QCOMPARE(r.seen.completed, 1);
+    QCOMPARE(r.seen.lines.last(), t(texts().programmingCompleted));
+    QCOMPARE(r.link.programState(), ProgramState::psIdle);
+    QVERIFY(!r.watch.isEnabled());
+    QCOMPARE(r.seen.busy, (QList<bool>{true, false}));
+}
+
+void TestModuleLink::repliesBeyondTheLastAreAFault_data() {
+    QTest::addColumn<QList<QByteArray>>("after"); // what arrives after the last frame
+    using Blocks = QList<QByteArray>;
+    // A run one reply ahead (a late acceptance, or one acknowledgement given twice) takes
+    // the module's reply to frame 26 for the final one; the reply to frame 27 then follows.
+    QTest::newRow("a late reply") << Blocks{"OK*1", "OK*1"};
+    QTest::newRow("two in one block") << Blocks{"OK*1OK*1"};
+    QTest::newRow("a late reply in pieces") << Blocks{"OK*1", "O", "K*1"};
+    QTest::newRow("after a query") << Blocks{"WAIT*1", "OK*1", "OK*1"};
+}
+
+void TestModuleLink::repliesBeyondTheLastAreAFault() {
+    QFETCH(QList<QByteArray>, after);
+    Rig r(true);
+    r.startProgramming();
+    r.quiet.settle();
+    for (int k = 1; k <= 27; ++k)
+        r.port.deliver("OK*1");
+    for (const QByteArray& block : after)
+        r.port.deliver(block);
+    r.quiet.settle();
+
+    QCOMPARE(r.seen.completed, 0);
+    QVERIFY(!r.seen.lines.contains(t(texts().programmingCompleted)));
+    QCOMPARE(r.seen.unconfirmed, 1);
+    QCOMPARE(r.seen.events.mid(r.seen.events.size() - 2),
+             (QStringList{QStringLiteral("unconfirmed"), QStringLiteral("broke off")}));
+    QCOMPARE(r.link.programState(), ProgramState::psIdle);
+    QVERIFY(!r.watch.isEnabled());
+    QCOMPARE(r.seen.busy, (QList<bool>{true, false}));
+}
+
+void TestModuleLink::timeOutSaysWhetherFramesWentOut_data() {
+    QTest::addColumn<int>("replies"); // replies before the module falls silent
+    QTest::addColumn<int>("brokeOff");
+    QTest::newRow("start not accepted") << 0 << 0;
+    QTest::newRow("after frame 1") << 1 << 1;
+    QTest::newRow("after frame 27") << 27 << 1;
+}
+
+void TestModuleLink::timeOutSaysWhetherFramesWentOut() {
+    QFETCH(int, replies);
+    QFETCH(int, brokeOff);
+    Rig r;
+    r.startProgramming();
+    for (int k = 0; k < replies; ++k)
+        r.port.deliver("OK*1");
+    r.watch.runOut();
+    QCOMPARE(r.seen.timeOuts, 1);
+    // Frames sent but the last unconfirmed: the module may hold part of the new settings.
+    QCOMPARE(r.seen.brokeOff, brokeOff);
+}
+
+void TestModuleLink::replyWatchNeverEndsEarly_data() {
+    QTest::addColumn<int>("ms");
+    QTest::newRow("0.3 s") << 300;
+    QTest::newRow("1 s") << 1000;
+    QTest::newRow("2 s") << 2000;
+}
+
+void TestModuleLink::replyWatchNeverEndsEarly() {
+    QFETCH(int, ms);
+    TimerWatch watch{std::chrono::milliseconds(ms)};
+    QElapsedTimer clock;
+    qint64 ranOutAfter = -1;
+    QObject::connect(&watch, &ReplyWatch::expired, [&] { ranOutAfter = clock.elapsed(); });
+    clock.start();
+    watch.enable();
+    QTRY_VERIFY_WITH_TIMEOUT(ranOutAfter >= 0, ms + 30000);
+    // Late is only slow; early refuses an answer in time.
+    QVERIFY2(ranOutAfter >= ms, qPrintable(QString::number(ranOutAfter)));
+}
+
+void TestModuleLink::backupReadsAgain_data() {
+    QTest::addColumn<int>("damaged"); // reads whose data fail the image's checks, from the first
+    QTest::addColumn<int>("reads");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("first read good") << 0 << 1 << true;
+    QTest::newRow("two damaged") << 2 << 3 << true;
+    QTest::newRow("all damaged") << 3 << 3 << false;
+}
+
+void TestModuleLink::backupReadsAgain() {
+    QFETCH(int, damaged);
+    QFETCH(int, reads);
+    QFETCH(bool, saved);
+    Rig r;
+    r.seen.acceptDoubtful = false;
+    QTemporaryDir dir;
+    const zentaro::SettingsRecord base{};
+    BackupRead backup(r.link, base, dir.path(), QStringLiteral("orvik"));
+    QStringList paths;
+    int unreadable = 0;
+    QObject::connect(&backup, &BackupRead::saved, [&](const QString& p) { paths.append(p); });
+    QObject::connect(&backup, &BackupRead::unreadable, [&] { ++unreadable; });
+
+    zentaro::SettingsRecord module;
+    zentaro::LoadFactoryDefaults(module);
+    EpromImage stored;
+    zentaro::EncodeImage(module, stored);
+    QByteArray good = "L" + bytes(stored, 0, 1700) + "*1";
+    QByteArray bad = good;
+    bad[1] = char(0x11); // a marker damaged on the line
+
+    backup.start(QStringLiteral("COM3"));
+    for (int k = 1; k <= reads; ++k) {
+        QTRY_COMPARE(r.port.writes.count(kReadMemory), k);
+        r.port.deliver(k <= damaged ? bad : good);
+    }
+    QTRY_VERIFY(!backup.isRunning());
+    QTest::qWait(20); // no further read is started
+    QCOMPARE(r.port.writes.count(kReadMemory), reads);
+    QCOMPARE(backup.reads(), reads);
+    QCOMPARE(paths.size(), saved ? 1 : 0);
+    QCOMPARE(unreadable, saved ? 0 : 1);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), saved ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestModuleLink)

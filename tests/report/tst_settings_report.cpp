@@ -7,6 +7,7 @@
 #include "settings/cp1250.h"
 #include "tests/fields/fields_fixture.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -258,17 +259,69 @@ private slots:
         for (const ReportRow& row : section(r, "wejścia specjalne").tables.at(0).rows)
             reactions << q(row.cells[2].text);
         QCOMPARE(reactions, blockingRows);
-        // What calls do to the outputs is told with the outputs.
+        // The options of a call are where the window has them, on the basic tab.
         QString heading;
         QCOMPARE(valueOf(r, "Clip od użytkownika", &heading), QString("—"));
-        QCOMPARE(heading, QString("Wyjścia"));
+        QCOMPARE(heading, QString("Podstawowe"));
         QCOMPARE(valueOf(r, "Clip od nieznanego numeru", &heading), QString("—"));
-        QCOMPARE(heading, QString("Wyjścia"));
+        QCOMPARE(heading, QString("Podstawowe"));
         QCOMPARE(valueOf(r, "Dzwoń przez", &heading), QString("10 [s]"));
         QCOMPARE(heading, QString("Podstawowe"));
         s.record.setClipKnownActions(0x51);
         QCOMPARE(valueOf(build(s), "Clip od użytkownika"),
                  QString("Załącz Wy 1, Zmień stan na Wy 1, Odeślij raport do użytkownika 1"));
+    }
+
+    void onlyTheWindowsCaptions_data() { addEditionRows(); }
+
+    // Every bit set that has a place in the record: the report still speaks only in the
+    // window's and the dialogs' captions, never of bits or of the box the window keeps hidden.
+    void onlyTheWindowsCaptions() {
+        QFETCH(const Edition*, edition);
+        Settings s = report_fixture::fullySet();
+        for (int k = 1; k <= kSpecialCount; ++k)
+            for (int j = 1; j <= kReactionCount; ++j)
+                s.record.setSpecialReaction(k, j, 0x7F);
+        for (int i = 1; i <= kInputCount; ++i)
+            for (int j = 1; j <= kReactionCount; ++j)
+                s.record.setInputReaction(i, j, 0x7F);
+        s.record.setClipKnownActions(0xFF);
+        s.record.setClipUnknownActions(0xFF);
+        const SettingsReport r = build(s, true, *edition);
+        QStringList texts;
+        for (const ReportSection& section : r.sections)
+            for (const ReportTable& t : section.tables) {
+                texts << q(t.title) << q(t.note);
+                for (const std::string& h : t.header)
+                    texts << q(h);
+                for (const ReportRow& row : t.rows)
+                    for (const ReportCell& c : row.cells)
+                        texts << q(c.text);
+            }
+        const QRegularExpression technical(QStringLiteral("\\bbit \\d|ClipNotVerif|ClipVerif"));
+        for (const QString& text : texts)
+            QVERIFY2(!technical.match(text).hasMatch(), qPrintable(text));
+
+        // The unknown caller's seven shown options, in the window's captions and order.
+        QStringList unknown;
+        for (int b = 0; b <= 6; ++b)
+            unknown
+                << caption(*edition, qPrintable(QString("ChBClipNotVerif%1").arg(b))).simplified();
+        QString heading;
+        QCOMPARE(valueOf(r, caption(*edition, "GroupBox9").simplified(), &heading),
+                 unknown.join(", "));
+        QCOMPARE(heading, caption(*edition, "TabSheet1"));
+        // A sabotage reaction made only of a bit its dialog has no box for does nothing the
+        // window can show.
+        s.record.setSpecialReaction(kSpecialSabotage, 1, 0x01);
+        s.record.setSpecialReaction(kSpecialSabotage, 2, 0x01);
+        s.record.setSpecialNotify(kSpecialSabotage, 1, 0);
+        s.record.setSpecialNotify(kSpecialSabotage, 2, 0);
+        s.record.setSpecialSmsText(kSpecialSabotage, 1, "");
+        s.record.setSpecialSmsText(kSpecialSabotage, 2, "");
+        const SettingsReport without = build(s, true, *edition);
+        const ReportTable& special = section(without, caption(*edition, "TabSheet4")).tables.at(0);
+        QCOMPARE(rowCaptions(special), QStringList{caption(*edition, "Label18").simplified()});
     }
 
     // Texts as the window shows them: Polish letters, line breaks of notes, nothing after a
