@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QThread>
 
 #include <chrono>
 #include <cstdio>
@@ -48,8 +49,9 @@ private:
     const zentaro::Edition& edition_;
 };
 
-// The forms that stay hidden until called, and the program's picture for the title bar, wait
-// until the main window has been drawn, or this long should it not be.
+// The forms that stay hidden until called, the program's picture for the title bar and, on a
+// single processor, the port list wait until the main window has been drawn, or this long
+// should it not be.
 constexpr std::chrono::milliseconds kLatestAfterStart{1000};
 
 } // namespace
@@ -66,13 +68,18 @@ int main(int argc, char** argv) {
     Application app(argc, argv, services, edition);
     // Qt's own dialogs and buttons speak the program's language.
     zentaro::installQtTranslations(edition, &app);
-    // Read while the main window is being built; should they come after the window filled its
-    // port list, it is filled again.
+    // Should the serial ports come after the window filled its port list, it is filled again.
+    // With a processor to spare they are read while the main window is being built, and are
+    // there for its first drawing. On a single processor reading them (thousands of calls into
+    // the system) would hold the first drawing up: they are read once the window has been
+    // drawn, at idle priority, so that they take only time nothing else wants.
     zentaro::TGlownaF* window = nullptr;
-    services.startListingPorts([&window] {
+    services.expectPorts([&window] {
         if (window)
             window->guarded([window] { window->FillPortList(); });
     });
+    if (QThread::idealThreadCount() > 1)
+        services.readPorts();
 
     zentaro::Shell shell(edition, services, zentaro::Shell::Start::MainWindowFirst);
     window = shell.GlownaF;
@@ -88,7 +95,8 @@ int main(int argc, char** argv) {
         shell.GlownaF->guarded([&] { shell.GlownaF->OpenCommandLineFile(args.at(1)); });
     zentaro::afterFirstDrawing(
         shell.GlownaF,
-        [&shell] {
+        [&shell, &services] {
+            services.readPorts(QThread::IdlePriority);
             QApplication::setWindowIcon(zentaro::programIcon());
             shell.createForms();
         },

@@ -17,28 +17,48 @@ ProgramServices::ProgramServices(Lister list) : list_(std::move(list)) {
 
 ProgramServices::~ProgramServices() {
     // The thread must not outlive the object it reports to.
-    if (ports_.valid())
-        ports_.wait();
+    if (reader_)
+        reader_->wait();
+}
+
+void ProgramServices::expectPorts(std::function<void()> late) {
+    late_ = std::move(late);
+    asked_ = false;
+    expected_ = true;
+}
+
+void ProgramServices::readPorts(QThread::Priority priority) {
+    if (!expected_ || reader_)
+        return;
+    auto promise = std::make_shared<std::promise<QStringList>>();
+    ports_ = promise->get_future();
+    reader_.reset(QThread::create([this, promise] {
+        try {
+            promise->set_value(list_());
+        } catch (...) {
+            promise->set_exception(std::current_exception());
+        }
+        QMetaObject::invokeMethod(
+            &receiver_, [this] { arrived(); }, Qt::QueuedConnection);
+    }));
+    reader_->start(priority);
 }
 
 void ProgramServices::startListingPorts(std::function<void()> late) {
-    late_ = std::move(late);
-    asked_ = false;
-    ports_ = std::async(std::launch::async, [this] {
-        QStringList ports = list_();
-        QMetaObject::invokeMethod(
-            &receiver_, [this] { arrived(); }, Qt::QueuedConnection);
-        return ports;
-    });
+    expectPorts(std::move(late));
+    readPorts();
 }
 
 QStringList ProgramServices::serialPorts() {
-    if (!ports_.valid())
+    if (!expected_)
         return list_();
     if (!asked_ && !portsWaiting()) {
         asked_ = true; // `late_` tells when the list is there
         return {};
     }
+    // Asked again before the list came: the answer cannot wait for a thread not yet begun.
+    readPorts();
+    expected_ = false;
     return ports_.get();
 }
 
@@ -48,7 +68,7 @@ bool ProgramServices::portsWaiting() const {
 
 void ProgramServices::arrived() {
     // Nothing to do when the list was taken already.
-    if (asked_ && ports_.valid() && late_)
+    if (asked_ && expected_ && late_)
         late_();
 }
 

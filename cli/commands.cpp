@@ -528,7 +528,8 @@ int runCli(const QStringList& argList, const Console& console) {
             throw CliError(kExitUsage,
                            "unknown command '" + name + "' (see " + kProgram + " --help)");
         bool wantsHelp = false;
-        const Args args = parseArgs(*command, argList.mid(1), wantsHelp);
+        Args args = parseArgs(*command, argList.mid(1), wantsHelp);
+        args.given = argList;
         if (wantsHelp) {
             console.out(command->help);
             return kExitOk;

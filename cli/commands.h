@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <map>
@@ -33,6 +34,7 @@ struct Args {
     std::string command;
     std::vector<QString> positional;
     std::map<std::string, std::vector<QString>> options; // by long name, every value given
+    QStringList given; // the command's name and its arguments as given
 
     bool has(const std::string& name) const { return options.contains(name); }
     QString value(const std::string& name) const {
@@ -75,9 +77,5 @@ extern const char kSeriesHelp[];
 // The settings report as a PDF (report_command.cpp).
 int commandReport(const Args& args, const Console& console);
 extern const char kReportHelp[];
-// The report of `settings`, as "report" writes it, saved atomically to `pdfPath`; the reason
-// when that failed, an empty text when it succeeded. Needs a QGuiApplication.
-QString writeReportPdf(const Settings& settings, const Edition& edition,
-                       const QString& settingsFile, const QString& pdfPath);
 
 } // namespace zentaro::cli

@@ -260,7 +260,7 @@ int commandProgram(const Args& args, const Console& console) {
         verifyReads = 1;
         // The read starts once the completion has been handled, as a click would.
         QMetaObject::invokeMethod(
-            &link, [&] { link.startReading(session.portName()); }, Qt::QueuedConnection);
+            &link, [&] { link.continueWithReading(session.portName()); }, Qt::QueuedConnection);
     });
     // Only the reads back after programming are judged here; the backup judges its own.
     QObject::connect(&link, &ModuleLink::imageReadDoubtful, &link, [&] {
@@ -277,7 +277,7 @@ int commandProgram(const Args& args, const Console& console) {
             previousRead = session.image();
             ++verifyReads;
             QMetaObject::invokeMethod(
-                &link, [&] { link.startReading(session.portName()); }, Qt::QueuedConnection);
+                &link, [&] { link.continueWithReading(session.portName()); }, Qt::QueuedConnection);
             return;
         }
         session.fail(kExitModule,

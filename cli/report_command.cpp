@@ -1,18 +1,14 @@
-// zentaro-cli report: the settings report of a settings file as a PDF, the same document the
-// window's "Raport PDF ..." writes.
-#include "cli/commands.h"
+// zentaro-cli report: the settings report of a settings file as a PDF, written by
+// zentaro-cli-report (report_writer.cpp).
+#include "cli/report_program.h"
 
-#include "report/report_pdf.h"
-#include "report/settings_report.h"
-#include "settings/file_save.h"
-
-#include <QDate>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QProcess>
 
-#include <filesystem>
-#include <optional>
-#include <span>
+#include <cstdio>
+#include <cstring>
 
 namespace zentaro::cli {
 
@@ -30,33 +26,54 @@ const char kReportHelp[] =
     "                       (default pl)\n"
     "  --include-codes      show the SIM PIN and the SMS access code\n";
 
-QString writeReportPdf(const Settings& settings, const Edition& edition,
-                       const QString& settingsFile, const QString& pdfPath) {
-    report::ReportOptions options;
-    options.fileName = str(QFileInfo(settingsFile).fileName());
-    options.date = str(QDate::currentDate().toString(Qt::ISODate));
-    const QByteArray pdf = report::reportPdf(report::buildReport(settings, edition, options));
-    const std::optional<std::string> error =
-        writeFileAtomically(std::filesystem::path(pdfPath.toStdU16String()),
-                            std::span(reinterpret_cast<const unsigned char*>(pdf.constData()),
-                                      static_cast<std::size_t>(pdf.size())));
-    return error ? QString::fromStdString(*error) : QString();
+int (*reportWriter)(const Args& args, const Console& console) = nullptr;
+QString (*reportPdfWriter)(const Settings& settings, const Edition& edition,
+                           const QString& settingsFile, const QString& pdfPath) = nullptr;
+
+bool writesReports(int argc, char** argv) {
+    if (argc < 2)
+        return false;
+    if (std::strcmp(argv[1], "report") == 0)
+        return true;
+    if (std::strcmp(argv[1], "series") != 0)
+        return false;
+    for (int k = 2; k < argc; ++k)
+        if (std::strcmp(argv[k], "--report") == 0)
+            return true;
+    return false;
 }
 
-int commandReport(const Args& args, const Console&) {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        throw CliError(kExitUsage, "report: the tool was started without its graphics "
-                                   "library, which the PDF's fonts need");
-    const Edition& edition = editionOf(args);
-    const QString path = args.positional[0];
-    const Settings settings = readSettingsFile(path);
-    report::ReportOptions options;
-    options.includeCodes = args.has("include-codes");
-    options.fileName = str(QFileInfo(path).fileName());
-    options.date = str(QDate::currentDate().toString(Qt::ISODate));
-    writeFileBytes(args.value("output"),
-                   report::reportPdf(report::buildReport(settings, edition, options)));
-    return kExitOk;
+int runReportProgram(const Args& args, const std::string& what) {
+    // The report program answers on this process's own streams.
+    const QString program =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kReportProgram));
+    // Without it there are no fonts for the PDF.
+    if (!QFileInfo(program).isFile() && !QFileInfo(program + QLatin1String(".exe")).isFile())
+        throw CliError(kExitUsage, what +
+                                       ": the tool was started without its graphics library, "
+                                       "which the PDF's fonts need, and " +
+                                       kReportProgram + ", which has it, is not beside it");
+    std::fflush(stdout);
+    QProcess child;
+    child.setProgram(program);
+    child.setArguments(args.given);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.setInputChannelMode(QProcess::ForwardedInputChannel);
+    child.start();
+    if (!child.waitForStarted(-1))
+        throw CliError(kExitFile, what + ": cannot start " + kReportProgram +
+                                      ", which writes the PDF: " + str(child.errorString()));
+    child.waitForFinished(-1);
+    if (child.exitStatus() != QProcess::NormalExit)
+        throw CliError(kExitFile,
+                       what + ": " + kReportProgram + ", which writes the PDF, ended abnormally");
+    return child.exitCode();
+}
+
+int commandReport(const Args& args, const Console& console) {
+    if (reportWriter)
+        return reportWriter(args, console);
+    return runReportProgram(args, "report");
 }
 
 } // namespace zentaro::cli

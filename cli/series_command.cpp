@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/input_file.h"
 #include "cli/link_console.h"
+#include "cli/report_program.h"
 
 #include "fields/series_summary.h"
 #include "fields/series_table.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QGuiApplication>
 
 #include <optional>
 
@@ -155,9 +155,9 @@ int commandSeries(const Args& args, const Console& console) {
     const bool waitPort = args.has("wait-port");
     if (waitPort == args.has("port"))
         throw CliError(kExitUsage, "series: give either --port or --wait-port");
-    if (args.has("report") && !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        throw CliError(kExitUsage, "series: --report: the tool was started without its graphics "
-                                   "library, which the PDF's fonts need");
+    // The reports are written by zentaro-cli-report, which runs the whole command.
+    if (args.has("report") && !reportPdfWriter)
+        return runReportProgram(args, "series: --report");
     const Settings base = readSettingsFile(args.value("base"));
     const QString tablePath = args.positional[0];
     const QByteArray bytes =
@@ -186,7 +186,7 @@ int commandSeries(const Args& args, const Console& console) {
     if (args.has("report"))
         run.setReportWriter(
             [&edition](const Settings& s, const QString& settingsFile, const QString& pdf) {
-                return writeReportPdf(s, edition, settingsFile, pdf);
+                return reportPdfWriter(s, edition, settingsFile, pdf);
             });
     SeriesConsole io(args, console, run);
 

@@ -94,6 +94,11 @@ void TGlownaF::CreatePacketSplitter() {
             ProgressText->flush();
     });
     connect(Link, &link::ModuleLink::busyChanged, this, &TGlownaF::SetLinkBusy);
+    // While an exchange runs the window draws at most once per display frame, what changed
+    // in it all together; a module answers far sooner.
+    auto* painting = new PacedPainting(this);
+    painting->setFrameInterval(ProgressText->frameInterval());
+    connect(Link, &link::ModuleLink::busyChanged, painting, &PacedPainting::setHolding);
     connect(Link, &link::ModuleLink::imageRead, this,
             [this] { guarded([this] { LoadReadSettings(); }); });
     // The list says so before the error box explains why.

@@ -1,5 +1,8 @@
 #include "editor/paced_text.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <cmath>
 
 namespace zentaro {
@@ -47,6 +50,53 @@ void PacedText::write() {
     waiting_ = false;
     sinceWrite_.start();
     write_(text_);
+}
+
+PacedPainting::PacedPainting(QWidget* window)
+    : QObject(window), window_(window), interval_(PacedText::frameOf(0)) {
+    release_.setSingleShot(true);
+    release_.setTimerType(Qt::PreciseTimer);
+    connect(&release_, &QTimer::timeout, this, &PacedPainting::release);
+    window->installEventFilter(this);
+}
+
+void PacedPainting::setFrameInterval(std::chrono::milliseconds interval) {
+    interval_ = interval;
+}
+
+void PacedPainting::setHolding(bool on) {
+    if (on == holding_)
+        return;
+    holding_ = on;
+    if (on)
+        sincePaint_.start();
+    else
+        release();
+}
+
+bool PacedPainting::eventFilter(QObject* watched, QEvent* event) {
+    // The window draws what has changed when it takes this request.
+    if (watched != window_ || event->type() != QEvent::UpdateRequest || !holding_)
+        return false;
+    const qint64 elapsed = sincePaint_.elapsed();
+    if (elapsed >= interval_.count()) {
+        sincePaint_.start();
+        held_ = false;
+        return false;
+    }
+    held_ = true;
+    if (!release_.isActive())
+        release_.start(int(interval_.count() - elapsed));
+    return true;
+}
+
+void PacedPainting::release() {
+    release_.stop();
+    if (!held_)
+        return;
+    held_ = false;
+    // Asked anew: the window asks only once until it has drawn.
+    QCoreApplication::postEvent(window_, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
 }
 
 } // namespace zentaro

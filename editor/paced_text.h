@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QWidget>
 
 #include <chrono>
 #include <functional>
@@ -48,6 +49,37 @@ private:
     QTimer idle_;
     QString text_;
     bool waiting_ = false;
+};
+
+// Holds the drawing of a window, while it is on, to at most once per display frame, and not
+// before a frame has passed since it was turned on. The module answers each frame of an
+// exchange within a fraction of a millisecond, and an answer that comes while the window draws
+// waits until the drawing is done; so the window draws what has changed in the meantime all
+// together (the parts that changed only) once a frame is over, and at once when it is turned
+// off.
+class PacedPainting : public QObject {
+    Q_OBJECT
+public:
+    explicit PacedPainting(QWidget* window);
+
+    // The display frame; 0 holds nothing back.
+    void setFrameInterval(std::chrono::milliseconds interval);
+    void setHolding(bool on);
+    bool holding() const { return holding_; }
+    // A drawing is waiting for the frame to end.
+    bool held() const { return held_; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void release();
+
+    QWidget* window_;
+    std::chrono::milliseconds interval_;
+    QElapsedTimer sincePaint_;
+    QTimer release_;
+    bool holding_ = false;
+    bool held_ = false;
 };
 
 } // namespace zentaro

@@ -71,7 +71,7 @@ void BackupRead::readDoubtful() {
         this,
         [this] {
             if (running_)
-                link_.startReading(port_);
+                link_.continueWithReading(port_);
         },
         Qt::QueuedConnection);
 }

@@ -110,6 +110,22 @@ bool ModuleLink::startReading(const QString& portName) {
     }
     // Closing dropped what the port held, but a device opened anew may still hold replies
     // sent after an earlier run of the tool ended.
+    return beginReading();
+}
+
+bool ModuleLink::continueWithReading(const QString& portName) {
+    receivedBytes_.clear();
+    splitter_.clear();
+    // A port open under that name already stays open as it is.
+    if (!port_.open(portName)) {
+        emit failed(port_.errorString());
+        return false;
+    }
+    // Nothing that came after the last exchange belongs to this one.
+    return beginReading();
+}
+
+bool ModuleLink::beginReading() {
     port_.discardInput();
     readState_ = ReadState::rsReading;
     if (!send(kReadMemory))

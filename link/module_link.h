@@ -34,6 +34,9 @@ public:
     // Asks the module on the named port for its memory, to be copied into the image. The port
     // is opened afresh. False when it cannot be opened or written, after failed().
     bool startReading(const QString& portName);
+    // The same, on the port as it is when it is open under that name already (reading back
+    // what was just programmed): it is not closed and opened again between the two exchanges.
+    bool continueWithReading(const QString& portName);
 
     // The packet handler: every text the splitter collects comes here.
     void handlePacket(const QByteArray& collected);
@@ -106,6 +109,8 @@ private:
     bool programmingPart(const QByteArray& collected);
     void readingPart(const QByteArray& collected);
     void receive(const QByteArray& block);
+    // Asks for the memory on the open port.
+    bool beginReading();
     // False when the exchange has been reset, by a failure before or during the write.
     bool send(const QByteArray& unit);
     bool sendFrame(int payload);

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -99,16 +100,6 @@ struct Break {
     std::pair<std::size_t, std::size_t> row; // (table, row), tables in document order
 };
 
-struct Breaks {
-    std::set<std::size_t> beforeHeading;
-    std::set<std::pair<std::size_t, std::size_t>> beforeRow;
-
-    // False when the break is there already.
-    bool add(const Break& b) {
-        return b.heading ? beforeHeading.insert(*b.heading).second : beforeRow.insert(b.row).second;
-    }
-};
-
 // Rows that belong together on one page: a group's heading row with the rows up to the next
 // one, or, in a table without such rows, a row with the lines its spanning cells cover.
 std::vector<std::size_t> groupStarts(const ReportTable& t) {
@@ -120,18 +111,30 @@ std::vector<std::size_t> groupStarts(const ReportTable& t) {
     return starts;
 }
 
-// One group of rows as laid out, and where a page is to begin when it must not be split:
-// before the headings that lead its table when it is the table's first group.
-struct PlacedGroup {
-    std::vector<QTextBlock> blocks;
+// One group of rows, and where a page is to begin when it must not be split: before the
+// headings that lead its table when it is the table's first group.
+struct Group {
+    std::size_t table = 0;
+    std::size_t from = 0; // its rows [from, to) of the report's table
+    std::size_t to = 0;
+    std::optional<std::size_t> lead; // the first heading that leads the table
     Break before;
-    bool pageStart = false; // a break already begins a page with it
 };
 
+// A report table's rows [from, to) as one table of the document, with the heading row first.
+struct Chunk {
+    QTextTable* table = nullptr;
+    std::size_t from = 0;
+    std::size_t to = 0;
+};
+
+// The report as a text document, built once. A break is put in where the layout shows that a
+// group of rows would run from one page onto the next: before a heading by the heading's
+// format, before a row by moving the rest of the table into a table of its own. The document
+// then lays out again only from there on.
 class Layout {
 public:
-    Layout(QTextDocument& doc, QPaintDevice& device, const Breaks& breaks)
-        : cursor_(&doc), device_(device), breaks_(breaks) {}
+    Layout(QTextDocument& doc, QPaintDevice& device) : cursor_(&doc), device_(device) {}
 
     void report(const SettingsReport& r) {
         // One edit: the document is laid out once, when it is complete.
@@ -139,7 +142,6 @@ public:
         paragraph(r.title, block(0, 6), chars(16, true));
         for (const std::string& fact : r.facts)
             paragraph(fact, block(0, 1), chars(9));
-        std::size_t tableIndex = 0;
         for (const ReportSection& section : r.sections) {
             const std::size_t lead = heading(section.heading, block(14, 4), chars(12.5, true));
             bool first = true;
@@ -152,9 +154,12 @@ public:
                     if (!before)
                         before = title;
                 }
+                const std::size_t index = tables_.size();
+                tables_.push_back(&t);
+                widths_.push_back(columnWidths(t));
+                chunks_.emplace_back();
                 if (!t.rows.empty())
-                    table(t, tableIndex, before);
-                ++tableIndex;
+                    table(index, before);
                 if (!t.note.empty())
                     paragraph(t.note, block(2, 4), chars(kCellPoints, false, true));
                 first = false;
@@ -163,9 +168,113 @@ public:
         cursor_.endEditBlock();
     }
 
-    const std::vector<PlacedGroup>& groups() const { return groups_; }
+    // Puts a page break in; false when it is there already.
+    bool add(const Break& b) {
+        if (b.heading) {
+            if (!beforeHeading_.insert(*b.heading).second)
+                return false;
+            QTextCursor at(headingBlocks_[*b.heading]);
+            QTextBlockFormat format = at.blockFormat();
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            at.setBlockFormat(format);
+            return true;
+        }
+        if (!beforeRow_.insert(b.row).second)
+            return false;
+        const auto [tableIndex, row] = b.row;
+        std::vector<Chunk>& chunks = chunks_[tableIndex];
+        const auto chunk = std::ranges::find_if(
+            chunks, [row](const Chunk& c) { return c.from <= row && row < c.to; });
+        if (chunk->from == row) {
+            QTextTableFormat format = chunk->table->format();
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            chunk->table->setFormat(format);
+            return true;
+        }
+        // The rows before this one go into a table of their own, put in before this table,
+        // which from here on begins a page.
+        const ReportTable& t = *tables_[tableIndex];
+        const int header = t.header.empty() ? 0 : 1;
+        QTextTable* table = chunk->table;
+        QTextTableFormat format = table->format();
+        const bool pageStart = format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+        const int at = table->firstPosition() - 1;
+        // One edit: laid out again once, when it is done.
+        cursor_.beginEditBlock();
+        cursor_.setPosition(at);
+        const Chunk before{newTable(tableIndex, chunk->from, row, pageStart), chunk->from, row};
+        // A cell that spans rows is removed whole only when it spans no more.
+        for (std::size_t r = chunk->from; r < row; ++r)
+            for (std::size_t c = 0; c < t.rows[r].cells.size(); ++c) {
+                const ReportCell& cell = t.rows[r].cells[c];
+                if (!cell.covered && (cell.rowSpan > 1 || cell.columnSpan > 1))
+                    table->splitCell(int(r - chunk->from) + header, int(c), 1, 1);
+            }
+        table->removeRows(header, int(row - chunk->from));
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        table->setFormat(format);
+        cursor_.endEditBlock();
+        chunk->from = row;
+        chunks.insert(chunk, before);
+        return true;
+    }
+
+    // Where to break so that the first group of rows that runs from one page onto the next
+    // stays whole; nothing when every group that fits on a page is on one.
+    std::optional<Break> splitGroup() const {
+        const QTextDocument& doc = *cursor_.document();
+        const double pageHeight = doc.pageSize().height();
+        // Laid out to its end here at once, rather than up to each block as it is asked for.
+        doc.documentLayout()->documentSize();
+        for (const Group& g : groups_) {
+            if (beforeRow_.contains({g.table, g.from}))
+                continue; // a break already begins a page with it
+            if (g.before.heading && beforeHeading_.contains(*g.before.heading))
+                continue; // at the top of a page with its headings already
+            double top = 1e300, bottom = 0;
+            for (const QTextBlock& b : blocks(g)) {
+                const QRectF rect = doc.documentLayout()->blockBoundingRect(b);
+                top = std::min(top, rect.top());
+                bottom = std::max(bottom, rect.bottom());
+            }
+            if (bottom == 0 || int(top / pageHeight) == int((bottom - 1) / pageHeight) ||
+                bottom - top > 0.8 * pageHeight)
+                continue;
+            return g.before;
+        }
+        return std::nullopt;
+    }
 
 private:
+    // The blocks of a group as the document holds them now.
+    std::vector<QTextBlock> blocks(const Group& g) const {
+        std::vector<QTextBlock> result;
+        // The headings that lead the table belong to its first group.
+        if (g.lead)
+            for (std::size_t h = *g.lead; h < headingBlocks_.size() && h <= lastLead(g); ++h)
+                result.push_back(headingBlocks_[h]);
+        const ReportTable& t = *tables_[g.table];
+        const int header = t.header.empty() ? 0 : 1;
+        for (const Chunk& chunk : chunks_[g.table]) {
+            if (g.from < chunk.from || g.from >= chunk.to)
+                continue;
+            for (std::size_t r = g.from; r < g.to; ++r)
+                for (std::size_t c = 0; c < t.rows[r].cells.size(); ++c) {
+                    if (t.rows[r].cells[c].covered)
+                        continue;
+                    const QTextTableCell cell =
+                        chunk.table->cellAt(int(r - chunk.from) + header, int(c));
+                    for (QTextBlock b = cell.firstCursorPosition().block();
+                         b.isValid() && b.position() <= cell.lastCursorPosition().position();
+                         b = b.next())
+                        result.push_back(b);
+                }
+        }
+        return result;
+    }
+
+    std::size_t lastLead(const Group& g) const { return leadEnds_.at(g.table); }
+
     // A paragraph; the block a table leaves after itself is used rather than a new one.
     QTextBlock paragraph(const std::string& text, QTextBlockFormat format,
                          const QTextCharFormat& charFormat) {
@@ -181,56 +290,29 @@ private:
     std::size_t heading(const std::string& text, QTextBlockFormat format,
                         const QTextCharFormat& charFormat) {
         const std::size_t index = headingBlocks_.size();
-        if (breaks_.beforeHeading.contains(index))
-            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         headingBlocks_.push_back(paragraph(text, format, charFormat));
         return index;
     }
 
-    void table(const ReportTable& t, std::size_t tableIndex, std::optional<std::size_t> lead) {
+    void table(std::size_t tableIndex, std::optional<std::size_t> lead) {
+        const ReportTable& t = *tables_[tableIndex];
         const std::vector<std::size_t> starts = groupStarts(t);
-        const QList<QTextLength> widths = columnWidths(t);
-        QTextTable* chunk = nullptr;
-        std::size_t chunkFirst = 0;
+        cursor_.movePosition(QTextCursor::End);
+        chunks_[tableIndex].push_back(
+            {newTable(tableIndex, 0, t.rows.size(), false), 0, t.rows.size()});
+        leadEnds_[tableIndex] = headingBlocks_.empty() ? 0 : headingBlocks_.size() - 1;
         for (std::size_t g = 0; g < starts.size(); ++g) {
             const std::size_t from = starts[g];
             const std::size_t to = g + 1 < starts.size() ? starts[g + 1] : t.rows.size();
-            const bool pageStart = breaks_.beforeRow.contains({tableIndex, from});
-            if (!chunk || pageStart) {
-                std::size_t end = t.rows.size();
-                for (std::size_t k = g + 1; k < starts.size(); ++k)
-                    if (breaks_.beforeRow.contains({tableIndex, starts[k]})) {
-                        end = starts[k];
-                        break;
-                    }
-                chunk = newTable(t, widths, from, end, pageStart);
-                chunkFirst = from;
-            }
-            PlacedGroup placed{{}, {g == 0 ? lead : std::nullopt, {tableIndex, from}}, pageStart};
-            // The headings that lead the table belong to its first group.
-            if (g == 0 && lead)
-                for (std::size_t h = *lead; h < headingBlocks_.size(); ++h)
-                    placed.blocks.push_back(headingBlocks_[h]);
-            const int header = t.header.empty() ? 0 : 1;
-            for (std::size_t r = from; r < to; ++r)
-                for (std::size_t c = 0; c < t.rows[r].cells.size(); ++c) {
-                    if (t.rows[r].cells[c].covered)
-                        continue;
-                    const QTextTableCell cell = chunk->cellAt(int(r - chunkFirst) + header, int(c));
-                    for (QTextBlock b = cell.firstCursorPosition().block();
-                         b.isValid() && b.position() <= cell.lastCursorPosition().position();
-                         b = b.next())
-                        placed.blocks.push_back(b);
-                }
-            groups_.push_back(std::move(placed));
+            const std::optional<std::size_t> leads = g == 0 ? lead : std::nullopt;
+            groups_.push_back({tableIndex, from, to, leads, {leads, {tableIndex, from}}});
         }
         cursor_.movePosition(QTextCursor::End);
     }
 
-    // The rows [from, to) of a table, with the table's heading row first.
-    QTextTable* newTable(const ReportTable& t, const QList<QTextLength>& widths, std::size_t from,
-                         std::size_t to, bool pageStart) {
-        cursor_.movePosition(QTextCursor::End);
+    // The rows [from, to) of a table at the cursor, with the table's heading row first.
+    QTextTable* newTable(std::size_t tableIndex, std::size_t from, std::size_t to, bool pageStart) {
+        const ReportTable& t = *tables_[tableIndex];
         const int columns = int(t.widths.size());
         const int header = t.header.empty() ? 0 : 1;
         QTextTableFormat format;
@@ -243,7 +325,7 @@ private:
         format.setTopMargin(2 * kLayoutPoint);
         format.setBottomMargin(2 * kLayoutPoint);
         format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-        format.setColumnWidthConstraints(widths);
+        format.setColumnWidthConstraints(widths_[tableIndex]);
         format.setHeaderRowCount(header);
         if (pageStart)
             format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
@@ -320,34 +402,15 @@ private:
 
     QTextCursor cursor_;
     QPaintDevice& device_;
-    const Breaks& breaks_;
-    std::vector<QTextBlock> headingBlocks_; // in document order
-    std::vector<PlacedGroup> groups_;
+    std::vector<const ReportTable*> tables_; // in document order
+    std::vector<QList<QTextLength>> widths_;
+    std::vector<std::vector<Chunk>> chunks_;      // per table, in document order
+    std::map<std::size_t, std::size_t> leadEnds_; // per table, its last leading heading
+    std::vector<QTextBlock> headingBlocks_;       // in document order
+    std::vector<Group> groups_;
+    std::set<std::size_t> beforeHeading_;
+    std::set<std::pair<std::size_t, std::size_t>> beforeRow_;
 };
-
-// Where to break so that the first group of rows that runs from one page onto the next stays
-// whole; nothing when every group that fits on a page is on one.
-std::optional<Break> splitGroup(const QTextDocument& doc, const std::vector<PlacedGroup>& groups,
-                                const Breaks& breaks) {
-    const double pageHeight = doc.pageSize().height();
-    for (const PlacedGroup& g : groups) {
-        if (g.pageStart || g.blocks.empty())
-            continue;
-        if (g.before.heading && breaks.beforeHeading.contains(*g.before.heading))
-            continue; // at the top of a page with its headings already
-        double top = 1e300, bottom = 0;
-        for (const QTextBlock& b : g.blocks) {
-            const QRectF rect = doc.documentLayout()->blockBoundingRect(b);
-            top = std::min(top, rect.top());
-            bottom = std::max(bottom, rect.bottom());
-        }
-        if (int(top / pageHeight) == int((bottom - 1) / pageHeight) ||
-            bottom - top > 0.8 * pageHeight)
-            continue;
-        return g.before;
-    }
-    return std::nullopt;
-}
 
 // The pages on which some text stands, in order. A page break before a heading can follow a
 // table that ends at the very foot of a page and leave the next page empty: it is not printed.
@@ -392,19 +455,15 @@ QByteArray reportPdf(const SettingsReport& r) {
         const double width = writer.width();
         const double pageHeight = writer.height() - kFooterHeight;
 
-        // Lay the report out, and again with a page break before each group of rows that the
-        // last layout split, until none is split.
-        Breaks breaks;
+        // Lay the report out, and put in a page break before each group of rows that the
+        // layout splits, until none is split.
         auto doc = std::make_unique<QTextDocument>();
-        for (;;) {
-            setUp(*doc, writer, pageHeight);
-            Layout layout(*doc, writer, breaks);
-            layout.report(r);
-            const auto split = splitGroup(*doc, layout.groups(), breaks);
-            if (!split || !breaks.add(*split))
+        setUp(*doc, writer, pageHeight);
+        Layout layout(*doc, writer);
+        layout.report(r);
+        while (const auto split = layout.splitGroup())
+            if (!layout.add(*split))
                 break;
-            doc = std::make_unique<QTextDocument>();
-        }
 
         QPainter painter;
         if (!painter.begin(&writer))

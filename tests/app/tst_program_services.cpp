@@ -37,6 +37,7 @@ class TestProgramServices : public QObject {
     Q_OBJECT
 private slots:
     void portsReadyBeforeTheWindowAsks();
+    void portsComingLateFillTheListWhenThere_data();
     void portsComingLateFillTheListWhenThere();
 };
 
@@ -60,22 +61,36 @@ void TestProgramServices::portsReadyBeforeTheWindowAsks() {
     QCOMPARE(w.CBcom->count(), 2);
 }
 
+void TestProgramServices::portsComingLateFillTheListWhenThere_data() {
+    QTest::addColumn<bool>("readAfterWindow");
+    // With a processor to spare, read while the window is built; on one, once it is drawn.
+    QTest::newRow("read while the window is built") << false;
+    QTest::newRow("read after, at idle priority") << true;
+}
+
 void TestProgramServices::portsComingLateFillTheListWhenThere() {
+    QFETCH(bool, readAfterWindow);
     SlowPorts system;
     ProgramServices services([&] { return system(); });
     TGlownaF* window = nullptr;
     int late = 0;
-    services.startListingPorts([&] {
+    services.expectPorts([&] {
         ++late;
         window->FillPortList();
     });
+    if (!readAfterWindow)
+        services.readPorts();
 
     TGlownaF w(editionPl(), services);
     window = &w;
     // Not there yet: the field keeps its designed text, as on a machine without ports.
     QCOMPARE(w.CBcom->count(), 0);
     QCOMPARE(w.CBcom->currentText(), QStringLiteral("CBcom"));
+    QCOMPARE(system.lists.load(), 0);
 
+    if (readAfterWindow)
+        services.readPorts(QThread::IdlePriority);
+    services.readPorts(); // begun already: nothing more
     system.go.set_value();
     QTRY_COMPARE(late, 1);
     QCOMPARE(w.CBcom->count(), 1);

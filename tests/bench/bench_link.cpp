@@ -17,7 +17,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -222,6 +224,9 @@ struct Figures {
     std::vector<double> programOwn;  // the client's answering time over the wire time
     std::vector<double> readRatio;
     std::vector<double> turnaroundMs;
+    std::vector<double> gapsMs;       // every turnaround of every run
+    std::map<int, double> ownByRound; // the sum of a run's turnarounds, by round
+    std::vector<double> ownOverFloor; // that sum less the minimal client's in the same round
     double programWireMs = 0;
     double readWireMs = 0;
 };
@@ -235,6 +240,15 @@ double sum(const std::vector<double>& v) {
 
 double mean(const std::vector<double>& v) {
     return v.empty() ? 0 : sum(v) / double(v.size());
+}
+
+// The value that `share` of the figures do not exceed (nearest rank).
+double quantile(std::vector<double> v, double share) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const auto rank = std::size_t(std::ceil(share * double(v.size())));
+    return v[std::min(v.size(), std::max<std::size_t>(rank, 1)) - 1];
 }
 
 bool parseNamed(const QString& arg, std::string& name, QString& path) {
@@ -321,6 +335,8 @@ int main(int argc, char** argv) {
                         f.programOwn.push_back(sum(e.gapsMs) / e.wireMs());
                         f.programWireMs = e.wireMs();
                         f.turnaroundMs.push_back(mean(e.gapsMs));
+                        f.gapsMs.insert(f.gapsMs.end(), e.gapsMs.begin(), e.gapsMs.end());
+                        f.ownByRound[round] = sum(e.gapsMs);
                     } else {
                         f.readRatio.push_back(e.spanMs / e.wireMs());
                         f.readWireMs = e.wireMs();
@@ -357,11 +373,35 @@ int main(int argc, char** argv) {
                     spread(f.programRatio, 3).c_str(), spread(f.programOwn, 3).c_str(),
                     spread(f.programLate, 3).c_str(), spread(f.readRatio, 3).c_str());
     }
+    const std::string floor = clients.front().name;
+    for (auto& [name, f] : instant)
+        for (const auto& [round, own] : f.ownByRound)
+            if (instant[floor].ownByRound.contains(round))
+                f.ownOverFloor.push_back(own - instant[floor].ownByRound.at(round));
     std::printf("\nModule answering at once: time from an acknowledgement's last byte to the\n"
-                "next frame's first byte, mean per frame of a programming run, in ms\n\n");
-    for (const Client& c : clients)
-        std::printf("  %-16s %s\n", c.name.c_str(),
-                    spread(instant[c.name].turnaroundMs, 3).c_str());
+                "next frame's first byte in a programming run, in ms: the mean per run, the\n"
+                "share of all turnarounds over 0.2 ms and their 99th percentile; and the sum of\n"
+                "a run's turnarounds (the client's own time) less the %s's in the same\n"
+                "round\n\n",
+                floor.c_str());
+    std::printf("  %-16s %-24s %-10s %-10s %-24s\n", "client", "mean turnaround", "> 0.2 ms", "p99",
+                "own time over minimal");
+    for (const Client& c : clients) {
+        const Figures& f = instant[c.name];
+        const double over =
+            f.gapsMs.empty()
+                ? 0
+                : 100.0 *
+                      double(std::ranges::count_if(f.gapsMs, [](double g) { return g > 0.2; })) /
+                      double(f.gapsMs.size());
+        char share[32];
+        char p99[32];
+        std::snprintf(share, sizeof share, "%.1f %%", over);
+        std::snprintf(p99, sizeof p99, "%.3f", quantile(f.gapsMs, 0.99));
+        std::printf("  %-16s %-24s %-10s %-10s %-24s\n", c.name.c_str(),
+                    spread(f.turnaroundMs, 3).c_str(), share, p99,
+                    c.name == floor ? "-" : spread(f.ownOverFloor, 3).c_str());
+    }
     std::fflush(stdout);
     return allCompleted ? 0 : 1;
 }

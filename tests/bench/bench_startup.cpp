@@ -2,8 +2,11 @@
 // starting the process to the first drawing of its window, and the process's peak memory.
 // Both programs carry the same probe (first_draw_probe.cpp), which reports the drawing and
 // ends the program a moment later. Runs alternate between the programs; the figures are
-// medians, and the ratios medians of the ratios within each round. Prints figures; it fails
-// only when a program did not draw its window, or drew a different one from run to run.
+// medians, and the ratios medians of the ratios within each round. Each round runs every
+// program twice: free to use all processors, and held to one (as on a small, busy laptop,
+// where whatever a program does beside drawing its window delays the drawing). Prints figures;
+// it fails only when a program did not draw its window, or drew a different one from run to
+// run.
 //
 //   bench_startup [--runs N] [--program NAME=PATH]...
 //
@@ -12,6 +15,7 @@
 #include "figures.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -45,8 +49,23 @@ long long monotonicNs() {
         .count();
 }
 
-Run runOnce(const std::string& path) {
+// Runs the program once, on one processor when `oneProcessor` (the child inherits the
+// benchmark's processor set, which is restored at once).
+Run runOnce(const std::string& path, bool oneProcessor) {
     Run run;
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    const bool pinned = oneProcessor && sched_getaffinity(0, sizeof all, &all) == 0;
+    if (pinned) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &all)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        sched_setaffinity(0, sizeof one, &one);
+    }
     int out[2];
     if (pipe(out) != 0)
         return run;
@@ -61,6 +80,8 @@ Run runOnce(const std::string& path) {
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
+    if (pinned)
+        sched_setaffinity(0, sizeof all, &all);
     close(out[1]);
     if (spawned != 0) {
         close(out[0]);
@@ -86,14 +107,19 @@ Run runOnce(const std::string& path) {
     return run;
 }
 
-struct Program {
-    Program(std::string n, std::string p) : name(std::move(n)), path(std::move(p)) {}
-    std::string name;
-    std::string path;
+struct Figures {
     std::vector<double> drawnMs;
     std::vector<double> peakMiB;
     std::vector<double> drawnRatio;
     std::vector<double> peakRatio;
+};
+
+struct Program {
+    Program(std::string n, std::string p) : name(std::move(n)), path(std::move(p)) {}
+    std::string name;
+    std::string path;
+    Figures all; // free to use every processor
+    Figures one; // held to one processor
     long widgets = 0;
 };
 
@@ -123,52 +149,63 @@ int main(int argc, char** argv) {
     const zentaro::bench::KeepProcessorsAwake awake;
     // One round first that is not counted: it brings the programs' files into memory.
     for (Program& p : programs)
-        runOnce(p.path);
+        runOnce(p.path, false);
     bool allRan = true;
     for (int round = 0; round < runs; ++round) {
-        std::vector<Run> results(programs.size());
-        for (std::size_t k = 0; k < programs.size(); ++k) {
-            const std::size_t i = (k + std::size_t(round)) % programs.size();
-            results[i] = runOnce(programs[i].path);
-            // A display server that drops a client now and then is no figure: once more.
-            if (!results[i].ok)
-                results[i] = runOnce(programs[i].path);
-        }
-        for (std::size_t i = 0; i < programs.size(); ++i) {
-            Program& p = programs[i];
-            if (!results[i].ok) {
-                std::fprintf(stderr, "bench_startup: %s did not report its first drawing\n",
-                             p.name.c_str());
-                allRan = false;
-                continue;
+        for (const bool oneProcessor : {false, true}) {
+            std::vector<Run> results(programs.size());
+            for (std::size_t k = 0; k < programs.size(); ++k) {
+                const std::size_t i = (k + std::size_t(round)) % programs.size();
+                results[i] = runOnce(programs[i].path, oneProcessor);
+                // A display server that drops a client now and then is no figure: once more.
+                if (!results[i].ok)
+                    results[i] = runOnce(programs[i].path, oneProcessor);
             }
-            // The window drawn is the whole window, every time the same.
-            if (results[i].widgets <= 0 || (p.widgets != 0 && results[i].widgets != p.widgets)) {
-                std::fprintf(stderr, "bench_startup: %s drew a window of %ld widgets, not %ld\n",
-                             p.name.c_str(), results[i].widgets, p.widgets);
-                allRan = false;
-                continue;
-            }
-            p.drawnMs.push_back(results[i].drawnMs);
-            p.peakMiB.push_back(results[i].peakMiB);
-            p.widgets = results[i].widgets;
-            if (results[0].ok) {
-                p.drawnRatio.push_back(results[i].drawnMs / results[0].drawnMs);
-                p.peakRatio.push_back(results[i].peakMiB / results[0].peakMiB);
+            for (std::size_t i = 0; i < programs.size(); ++i) {
+                Program& p = programs[i];
+                if (!results[i].ok) {
+                    std::fprintf(stderr, "bench_startup: %s did not report its first drawing\n",
+                                 p.name.c_str());
+                    allRan = false;
+                    continue;
+                }
+                // The window drawn is the whole window, every time the same.
+                if (results[i].widgets <= 0 ||
+                    (p.widgets != 0 && results[i].widgets != p.widgets)) {
+                    std::fprintf(stderr,
+                                 "bench_startup: %s drew a window of %ld widgets, not %ld\n",
+                                 p.name.c_str(), results[i].widgets, p.widgets);
+                    allRan = false;
+                    continue;
+                }
+                Figures& f = oneProcessor ? p.one : p.all;
+                f.drawnMs.push_back(results[i].drawnMs);
+                f.peakMiB.push_back(results[i].peakMiB);
+                p.widgets = results[i].widgets;
+                if (results[0].ok) {
+                    f.drawnRatio.push_back(results[i].drawnMs / results[0].drawnMs);
+                    f.peakRatio.push_back(results[i].peakMiB / results[0].peakMiB);
+                }
             }
         }
     }
 
     std::printf("Start-up to the first drawing of the window, and peak memory; %d runs each,\n"
                 "alternating, medians [lowest-highest]; ratios to %s within each round;\n"
-                "the programs ran %s, %s\n\n",
+                "the programs ran %s, %s\n",
                 runs, programs[0].name.c_str(), scheduling, awake.report());
-    std::printf("  %-14s %8s  %-24s %-22s %-24s %-22s\n", "program", "widgets", "first drawing, ms",
-                "ratio", "peak memory, MiB", "ratio");
-    for (const Program& p : programs)
-        std::printf("  %-14s %8ld  %-24s %-22s %-24s %-22s\n", p.name.c_str(), p.widgets,
-                    spread(p.drawnMs, 1).c_str(), spread(p.drawnRatio, 3).c_str(),
-                    spread(p.peakMiB, 1).c_str(), spread(p.peakRatio, 3).c_str());
+    for (const bool oneProcessor : {false, true}) {
+        std::printf("\n%s\n",
+                    oneProcessor ? "Held to one processor:" : "Free to use every processor:");
+        std::printf("  %-14s %8s  %-24s %-22s %-24s %-22s\n", "program", "widgets",
+                    "first drawing, ms", "ratio", "peak memory, MiB", "ratio");
+        for (const Program& p : programs) {
+            const Figures& f = oneProcessor ? p.one : p.all;
+            std::printf("  %-14s %8ld  %-24s %-22s %-24s %-22s\n", p.name.c_str(), p.widgets,
+                        spread(f.drawnMs, 1).c_str(), spread(f.drawnRatio, 3).c_str(),
+                        spread(f.peakMiB, 1).c_str(), spread(f.peakRatio, 3).c_str());
+        }
+    }
     std::fflush(stdout);
     return allRan ? 0 : 1;
 }

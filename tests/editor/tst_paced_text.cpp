@@ -1,6 +1,8 @@
 // A text whose changes are written at most once per display frame.
 #include "editor/paced_text.h"
 
+#include <QEvent>
+#include <QLabel>
 #include <QTest>
 
 #include <chrono>
@@ -28,6 +30,7 @@ private slots:
     void lastChangeWrittenWhenChangesStop();
     void displayFrame_data();
     void displayFrame();
+    void paintingHeldToOncePerFrame();
 };
 
 // Steps: "c<text>" changes the text, "f" flushes, "s" starts a frame.
@@ -94,5 +97,50 @@ void TestPacedText::displayFrame() {
     QTEST(int(PacedText::frameOf(hertz).count()), "ms");
 }
 
-QTEST_GUILESS_MAIN(TestPacedText)
+namespace {
+
+// Counts the paint events a widget receives.
+struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        paints += e->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+} // namespace
+
+// A window whose drawing is held draws nothing before a frame has passed, then what changed
+// all at once; turned off, it draws at once.
+void TestPacedText::paintingHeldToOncePerFrame() {
+    QWidget window;
+    auto* label = new QLabel(QStringLiteral("0"), &window);
+    PaintCount count;
+    label->installEventFilter(&count);
+    PacedPainting painting(&window);
+    painting.setFrameInterval(200ms);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(count.paints > 0);
+
+    painting.setHolding(true);
+    count.paints = 0;
+    for (int i = 1; i <= 3; ++i) {
+        label->setText(QString::number(i));
+        QTest::qWait(10);
+    }
+    QCOMPARE(count.paints, 0);
+    QVERIFY(painting.held());
+    QTRY_COMPARE(count.paints, 1); // once the frame is over
+    QVERIFY(!painting.held());
+
+    label->setText(QStringLiteral("4"));
+    QTest::qWait(10);
+    QCOMPARE(count.paints, 1);
+    painting.setHolding(false);
+    QTRY_COMPARE(count.paints, 2);
+    QCOMPARE(label->text(), QStringLiteral("4"));
+}
+
+QTEST_MAIN(TestPacedText)
 #include "tst_paced_text.moc"

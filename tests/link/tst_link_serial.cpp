@@ -80,6 +80,7 @@ private slots:
     void read_data();
     void read();
     void shortRead();
+    void programThenReadBack_data();
     void programThenReadBack();
     void deviceClosesMidExchange_data();
     void deviceClosesMidExchange();
@@ -224,18 +225,30 @@ void TestLinkSerial::shortRead() {
     QCOMPARE(r.link.readState(), ReadState::rsIdle);
 }
 
+void TestLinkSerial::programThenReadBack_data() {
+    QTest::addColumn<bool>("keepOpen");
+    QTest::addColumn<int>("closes");
+    QTest::newRow("opened afresh") << false << 1;
+    QTest::newRow("kept open") << true << 0;
+}
+
 void TestLinkSerial::programThenReadBack() {
+    QFETCH(bool, keepOpen);
     QTemporaryDir dir;
     const QString memory = dir.filePath("memory.bin");
     const EpromImage image = testImage();
     {
         ModSim sim({"--fill", "pattern", "--memory", memory});
         Rig r;
+        int closes = 0;
+        QObject::connect(r.port.device(), &QIODevice::aboutToClose, [&] { ++closes; });
         QVERIFY(r.link.startProgramming(sim.path()));
         QTRY_COMPARE_WITH_TIMEOUT(r.seen.completed, 1, kWait);
         // The same port, the same objects: a read right after programming.
-        QVERIFY(r.link.startReading(sim.path()));
+        QVERIFY(keepOpen ? r.link.continueWithReading(sim.path())
+                         : r.link.startReading(sim.path()));
         QTRY_COMPARE_WITH_TIMEOUT(r.seen.images.size(), 1, kWait);
+        QTEST(closes, "closes");
         QCOMPARE(bytes(r.seen.images.first(), 0, 1195), bytes(image, 0, 1195));
         QCOMPARE(bytes(r.seen.images.first(), 1195, 505), patternMemory().mid(1195, 505));
     }

@@ -1,11 +1,11 @@
-#include "cli/application.h"
+// zentaro-cli-report: "zentaro-cli report", which zentaro-cli hands over to this program so
+// that the other commands run without Qt's graphics library. Takes the same arguments as
+// zentaro-cli and answers the same way.
+#include "cli/report_program.h"
+#include "cli/tool_main.h"
 
 #include <QGuiApplication>
 #include <QtGlobal>
-
-#include <cstring>
-
-namespace zentaro::cli {
 
 namespace {
 
@@ -22,30 +22,19 @@ void withoutRuntimeFolderNotice(QtMsgType type, const QMessageLogContext& contex
         qtHandler(type, context, message);
 }
 
-bool writesReports(int argc, char** argv) {
-    if (argc < 2)
-        return false;
-    if (std::strcmp(argv[1], "report") == 0)
-        return true;
-    if (std::strcmp(argv[1], "series") != 0)
-        return false;
-    for (int k = 2; k < argc; ++k)
-        if (std::strcmp(argv[k], "--report") == 0)
-            return true;
-    return false;
-}
-
 } // namespace
 
-std::unique_ptr<QCoreApplication> createApplication(int& argc, char** argv) {
-    if (!writesReports(argc, argv))
-        return std::make_unique<QCoreApplication>(argc, argv);
+int main(int argc, char** argv) {
+    // A PDF needs fonts, and so a QGuiApplication. It runs on the platform QT_QPA_PLATFORM
+    // names or, where none is named, on one that needs no display (offscreen; Windows' own
+    // platform needs none).
 #if !defined(Q_OS_WIN)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qtHandler = qInstallMessageHandler(withoutRuntimeFolderNotice);
 #endif
-    return std::make_unique<QGuiApplication>(argc, argv);
+    QGuiApplication app(argc, argv);
+    zentaro::cli::reportWriter = zentaro::cli::writeReport;
+    zentaro::cli::reportPdfWriter = zentaro::cli::writeReportPdf;
+    return zentaro::cli::toolMain(argc, argv);
 }
-
-} // namespace zentaro::cli
