@@ -101,19 +101,11 @@ void ModuleLink::lineSettled() {
 
 bool ModuleLink::startReading(const QString& portName) {
     port_.close();
-    // Bytes left over from an earlier exchange would shift the image.
-    receivedBytes_.clear();
-    splitter_.clear();
-    if (!port_.open(portName)) {
-        emit failed(port_.errorString());
-        return false;
-    }
-    // Closing dropped what the port held, but a device opened anew may still hold replies
-    // sent after an earlier run of the tool ended.
-    return beginReading();
+    return continueWithReading(portName);
 }
 
 bool ModuleLink::continueWithReading(const QString& portName) {
+    // Bytes left over from an earlier exchange would shift the image.
     receivedBytes_.clear();
     splitter_.clear();
     // A port open under that name already stays open as it is.
@@ -121,7 +113,8 @@ bool ModuleLink::continueWithReading(const QString& portName) {
         emit failed(port_.errorString());
         return false;
     }
-    // Nothing that came after the last exchange belongs to this one.
+    // Nothing that came after the last exchange belongs to this one, and a device opened anew
+    // may still hold replies sent after an earlier run of the tool ended.
     return beginReading();
 }
 
