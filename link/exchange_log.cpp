@@ -101,7 +101,7 @@ void ExchangeLog::note(const QString& line) {
     if (exchanges_.empty())
         return;
     Exchange& e = exchanges_.back();
-    e.events.push_back({e.clock.nsecsElapsed(), Kind::Note, {}, line});
+    e.events.push_back({e.clock.nsecsElapsed(), Kind::Note, {}, line, {}});
     e.outcome = line;
 }
 

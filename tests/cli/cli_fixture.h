@@ -38,7 +38,9 @@ inline Result run(const QStringList& args) {
     std::string out;
     const zentaro::cli::Console console{
         [&](const std::string& t) { out += t; },
-        [&](const std::string& l) { r.err << QString::fromStdString(l); }, false};
+        [&](const std::string& l) { r.err << QString::fromStdString(l); },
+        false,
+        {}};
     r.status = zentaro::cli::runCli(args, console);
     r.out = QString::fromStdString(out);
     return r;

@@ -466,7 +466,9 @@ void TestCliCommands::outOfMemoryIsSaidInWords() {
     QCOMPARE(run({"new", "-o", path("a.orvik")}).status, 0);
     QStringList err;
     const Console console{[](const std::string&) { throw std::bad_alloc(); },
-                          [&](const std::string& l) { err << QString::fromStdString(l); }, false};
+                          [&](const std::string& l) { err << QString::fromStdString(l); },
+                          false,
+                          {}};
     QCOMPARE(runCli({"show", path("a.orvik")}, console), 3);
     QCOMPARE(err, QStringList{"zentaro-cli: not enough memory to finish the command"});
 }

@@ -159,7 +159,9 @@ void TestCliLink::programShowsAProgressBarOnATerminal() {
     ModSim sim;
     std::string out, err;
     const Console console{[&](const std::string& t) { out += t; },
-                          [&](const std::string& l) { err += l + "\n"; }, true};
+                          [&](const std::string& l) { err += l + "\n"; },
+                          true,
+                          {}};
     const int status = runCli({"program", "--port", sim.path(), path("a.orvik")}, console);
     QVERIFY2(status == 0, err.c_str());
     // One progress line, redrawn in place, then the completion on a line of its own.
