@@ -213,7 +213,9 @@ void TestCliSafety::traceKeepsTheCodes() {
 
 void TestCliSafety::traceTargetRefused_data() {
     QTest::addColumn<QString>("kind");
+#ifndef Q_OS_WIN
     QTest::newRow("named pipe nobody reads") << "fifo";
+#endif
     QTest::newRow("link to nothing") << "dangling";
     QTest::newRow("folder") << "folder";
 }
@@ -221,9 +223,11 @@ void TestCliSafety::traceTargetRefused_data() {
 void TestCliSafety::traceTargetRefused() {
     QFETCH(QString, kind);
     const QString trace = path("trace-" + kind);
-    if (kind == "fifo")
+    if (kind == "fifo") {
+#ifndef Q_OS_WIN
         QCOMPARE(::mkfifo(QFile::encodeName(trace).constData(), 0600), 0);
-    else if (kind == "dangling")
+#endif
+    } else if (kind == "dangling")
         QVERIFY(QFile::link(path("nowhere/trace.txt"), trace));
     else
         QVERIFY(QDir().mkpath(trace));
