@@ -282,7 +282,7 @@ void TestFileCommands::notesKeepTheirLineEnds_data() {
     QTest::addColumn<QByteArray>("note");
     QTest::addColumn<QString>("typed"); // added at the note's end before saving, if any
     QTest::addColumn<QByteArray>("saved");
-    const QByteArray mixed("klucz\ru s\xb9siada\nkod 12\r\nbrama\n\r", 35);
+    const QByteArray mixed("klucz\ru s\xb9siada\nkod 12\r\nbrama\n\r");
     QTest::newRow("lone CR") << QByteArray("raz\rdwa") << QString() << QByteArray("raz\rdwa");
     QTest::newRow("lone LF") << QByteArray("raz\ndwa") << QString() << QByteArray("raz\ndwa");
     QTest::newRow("CR LF") << QByteArray("raz\r\ndwa") << QString() << QByteArray("raz\r\ndwa");
