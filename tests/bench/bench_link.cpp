@@ -10,6 +10,7 @@
 // Without --cli and --window it times the programs of this build. The clients take turns
 // round by round, so that a busy moment of the machine falls on all of them alike.
 #include "figures.h"
+#include "line_processes.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -33,6 +34,8 @@
 using zentaro::bench::median;
 using zentaro::bench::runAheadOfOthers;
 using zentaro::bench::spread;
+
+using zentaro::bench::startWithPath;
 
 namespace {
 
@@ -112,20 +115,6 @@ struct Exchange {
 
     double wireMs() const { return double(out + in) * kByteMs; }
 };
-
-// Starts a helper that prints a device path on its first line.
-bool startWithPath(QProcess& p, const QString& program, const QStringList& args, QString& path) {
-    p.setProgram(program);
-    p.setArguments(args);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start();
-    if (!p.waitForStarted(10000))
-        return false;
-    while (!p.canReadLine() && p.waitForReadyRead(10000)) {
-    }
-    path = QString::fromLocal8Bit(p.readLine()).trimmed();
-    return !path.isEmpty();
-}
 
 // Empties what a helper has written, so that its output never fills up and holds it.
 void drain(QProcess& p) {

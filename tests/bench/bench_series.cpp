@@ -7,6 +7,7 @@
 //
 //   bench_series [--units N]
 #include "figures.h"
+#include "line_processes.h"
 
 #include "edition/edition.h"
 #include "fields/record_fields.h"
@@ -30,6 +31,8 @@
 using zentaro::bench::runAheadOfOthers;
 using zentaro::bench::spread;
 
+using zentaro::bench::startWithPath;
+
 namespace {
 
 constexpr double kByteMs = 10.0 * 1000.0 / 115200.0;
@@ -41,19 +44,6 @@ struct Exchange {
     double spanMs = 0;
     double wireMs() const { return double(out + in) * kByteMs; }
 };
-
-bool startWithPath(QProcess& p, const QString& program, const QStringList& args, QString& path) {
-    p.setProgram(program);
-    p.setArguments(args);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start();
-    if (!p.waitForStarted(10000))
-        return false;
-    while (!p.canReadLine() && p.waitForReadyRead(10000)) {
-    }
-    path = QString::fromLocal8Bit(p.readLine()).trimmed();
-    return !path.isEmpty();
-}
 
 std::vector<Exchange> report(QProcess& relay) {
     relay.write("report\n");
