@@ -1,29 +1,21 @@
 #include "report/report_pdf.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextFrame>
-#include <QTextTable>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
-#include <cmath>
-#include <map>
-#include <memory>
-#include <optional>
-#include <set>
+#include <deque>
 #include <stdexcept>
-#include <utility>
 #include <vector>
 
 namespace zentaro::report {
@@ -32,14 +24,15 @@ namespace {
 
 constexpr int kDpi = 300;
 constexpr double kPoint = kDpi / 72.0; // device pixels per typographic point
-// The text layout counts borders, padding and margins in pixels of 96 per inch and scales them
-// to the device itself.
-constexpr double kLayoutPoint = 96 / 72.0;
 const QMarginsF kMarginsMm(18, 15, 18, 10);
 constexpr double kFooterHeight = 22 * kPoint; // below the text of each page
+constexpr double kFootRoom = 3 * kPoint;      // kept free at the foot of the text of a page
 
 constexpr double kCellPoints = 8.5;
-constexpr double kCellPadding = 2.5 * kLayoutPoint;
+constexpr double kCellPadding = 2.5 * kPoint;
+constexpr double kBorder = kDpi / 96.0; // a pixel of 96 per inch
+constexpr double kTableMargin = 2 * kPoint;
+constexpr double kInset = kBorder / 2 + kCellPadding; // from a cell's edge to its text
 
 const QColor kRule(0x99, 0x99, 0x99);
 const QColor kHeaderFill(0xE4, 0xE8, 0xEE);
@@ -74,30 +67,93 @@ QFont font(double points, bool bold = false, bool italic = false) {
     f.setFamilies(
         {QStringLiteral("DejaVu Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica")});
     f.setStyleHint(QFont::SansSerif);
+    // The PDF holds the glyphs' outlines; fitting them to a screen's pixels is wasted work.
+    f.setHintingPreference(QFont::PreferNoHinting);
     f.setPointSizeF(points);
     f.setBold(bold);
     f.setItalic(italic);
     return f;
 }
 
-QTextCharFormat chars(double points, bool bold = false, bool italic = false) {
-    QTextCharFormat f;
-    f.setFont(font(points, bold, italic));
-    return f;
-}
+// The report's fonts, made once.
+struct Fonts {
+    QFont title = font(16, true);
+    QFont fact = font(9);
+    QFont section = font(12.5, true);
+    QFont tableTitle = font(10, true);
+    QFont cell = font(kCellPoints);
+    QFont cellBold = font(kCellPoints, true);
+    QFont note = font(kCellPoints, false, true);
+    QFont footer = font(8);
+};
 
-QTextBlockFormat block(double topPoints, double bottomPoints) {
-    QTextBlockFormat f;
-    f.setTopMargin(topPoints * kLayoutPoint);
-    f.setBottomMargin(bottomPoints * kLayoutPoint);
-    return f;
-}
+// A piece of text broken into lines of a given width, once; drawn wherever it is placed.
+class Text {
+public:
+    Text(const QString& text, const QFont& font, double width, const QPaintDevice* device)
+        : layout_(QString(text).replace(u'\n', QChar::LineSeparator), font, device) {
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout_.setTextOption(option);
+        layout_.setCacheEnabled(true);
+        layout_.beginLayout();
+        for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, height_));
+            height_ += line.height();
+        }
+        layout_.endLayout();
+    }
+    Text(const Text&) = delete;
+    Text& operator=(const Text&) = delete;
 
-// A page break: before a heading when one is named, else before a row of a table, which then
-// goes on in a table of its own, with its heading row again.
-struct Break {
-    std::optional<std::size_t> heading;      // by heading, in document order
-    std::pair<std::size_t, std::size_t> row; // (table, row), tables in document order
+    double height() const { return height_; }
+    bool empty() const { return layout_.text().isEmpty(); }
+    void draw(QPainter& painter, QPointF at) const { layout_.draw(&painter, at); }
+
+private:
+    QTextLayout layout_;
+    double height_ = 0;
+};
+
+// A table broken into lines: its columns, each cell's text and each row's height.
+struct TableLayout {
+    const ReportTable* table = nullptr;
+    std::vector<double> x;           // the columns' left edges, and the right edge
+    std::vector<const Text*> header; // empty: no heading row
+    double headerHeight = 0;
+    std::vector<std::vector<const Text*>> cells; // [row][column]; none where covered
+    std::vector<double> rowHeights;
+    std::vector<bool> pageMayBegin; // before the row: no cell above spans onto it
+
+    double rows(std::size_t from, std::size_t to) const {
+        double h = 0;
+        for (std::size_t r = from; r < to; ++r)
+            h += rowHeights[r];
+        return h;
+    }
+    // The rows from `from` up to the next row a page may begin with.
+    std::size_t segmentEnd(std::size_t from, std::size_t to) const {
+        std::size_t end = from + 1;
+        while (end < to && !pageMayBegin[end])
+            ++end;
+        return end;
+    }
+};
+
+// What the flow of the report is made of: a paragraph, or a group of a table's rows that
+// belong together on one page (a group's heading row with the rows up to the next one, or a
+// row with the rows its spanning cells cover).
+struct Block {
+    double top = 0; // margins, the larger of two that meet is kept
+    double bottom = 0;
+    bool keepWithNext = false; // a heading: never the last thing on a page
+    const Text* text = nullptr;
+    const TableLayout* table = nullptr;
+    std::size_t from = 0; // the group's rows [from, to)
+    std::size_t to = 0;
+    bool first = false; // the table's first group: the heading row comes before it
 };
 
 // Rows that belong together on one page: a group's heading row with the rows up to the next
@@ -111,266 +167,142 @@ std::vector<std::size_t> groupStarts(const ReportTable& t) {
     return starts;
 }
 
-// One group of rows, and where a page is to begin when it must not be split: before the
-// headings that lead its table when it is the table's first group.
-struct Group {
-    std::size_t table = 0;
-    std::size_t from = 0; // its rows [from, to) of the report's table
-    std::size_t to = 0;
-    std::optional<std::size_t> lead; // the first heading that leads the table
-    Break before;
-};
-
-// A report table's rows [from, to) as one table of the document, with the heading row first.
-struct Chunk {
-    QTextTable* table = nullptr;
-    std::size_t from = 0;
-    std::size_t to = 0;
-};
-
-// The report as a text document, built once. A break is put in where the layout shows that a
-// group of rows would run from one page onto the next: before a heading by the heading's
-// format, before a row by moving the rest of the table into a table of its own. The document
-// then lays out again only from there on.
-class Layout {
+// The report's pieces laid out in the page's width, once.
+class Content {
 public:
-    Layout(QTextDocument& doc, QPaintDevice& device) : cursor_(&doc), device_(device) {}
-
-    void report(const SettingsReport& r) {
-        // One edit: the document is laid out once, when it is complete.
-        cursor_.beginEditBlock();
-        paragraph(r.title, block(0, 6), chars(16, true));
+    Content(const SettingsReport& r, const QPaintDevice& device, double width, double pageHeight)
+        : device_(device), width_(width), pageHeight_(pageHeight) {
+        paragraph(r.title, fonts_.title, 0, 6);
         for (const std::string& fact : r.facts)
-            paragraph(fact, block(0, 1), chars(9));
+            paragraph(fact, fonts_.fact, 0, 1);
         for (const ReportSection& section : r.sections) {
-            const std::size_t lead = heading(section.heading, block(14, 4), chars(12.5, true));
-            bool first = true;
+            paragraph(section.heading, fonts_.section, 14, 4, true);
             for (const ReportTable& t : section.tables) {
-                std::optional<std::size_t> before;
-                if (first)
-                    before = lead;
-                if (!t.title.empty()) {
-                    const std::size_t title = heading(t.title, block(8, 2), chars(10, true));
-                    if (!before)
-                        before = title;
-                }
-                const std::size_t index = tables_.size();
-                tables_.push_back(&t);
-                widths_.push_back(columnWidths(t));
-                chunks_.emplace_back();
+                if (!t.title.empty())
+                    paragraph(t.title, fonts_.tableTitle, 8, 2, true);
                 if (!t.rows.empty())
-                    table(index, before);
+                    table(t);
                 if (!t.note.empty())
-                    paragraph(t.note, block(2, 4), chars(kCellPoints, false, true));
-                first = false;
+                    paragraph(t.note, fonts_.note, 2, 4);
+                // A heading with nothing under it has nothing to keep with.
+                if (t.rows.empty() && t.note.empty() && !blocks_.empty())
+                    blocks_.back().keepWithNext = false;
             }
         }
-        cursor_.endEditBlock();
+        if (!blocks_.empty())
+            blocks_.back().keepWithNext = false;
     }
 
-    // Puts a page break in; false when it is there already.
-    bool add(const Break& b) {
-        if (b.heading) {
-            if (!beforeHeading_.insert(*b.heading).second)
-                return false;
-            QTextCursor at(headingBlocks_[*b.heading]);
-            QTextBlockFormat format = at.blockFormat();
-            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-            at.setBlockFormat(format);
-            return true;
-        }
-        if (!beforeRow_.insert(b.row).second)
-            return false;
-        const auto [tableIndex, row] = b.row;
-        std::vector<Chunk>& chunks = chunks_[tableIndex];
-        const auto chunk = std::ranges::find_if(
-            chunks, [row](const Chunk& c) { return c.from <= row && row < c.to; });
-        if (chunk->from == row) {
-            QTextTableFormat format = chunk->table->format();
-            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-            chunk->table->setFormat(format);
-            return true;
-        }
-        // The rows before this one go into a table of their own, put in before this table,
-        // which from here on begins a page.
-        const ReportTable& t = *tables_[tableIndex];
-        const int header = t.header.empty() ? 0 : 1;
-        QTextTable* table = chunk->table;
-        QTextTableFormat format = table->format();
-        const bool pageStart = format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
-        const int at = table->firstPosition() - 1;
-        // One edit: laid out again once, when it is done.
-        cursor_.beginEditBlock();
-        cursor_.setPosition(at);
-        const Chunk before{newTable(tableIndex, chunk->from, row, pageStart), chunk->from, row};
-        // A cell that spans rows is removed whole only when it spans no more.
-        for (std::size_t r = chunk->from; r < row; ++r)
-            for (std::size_t c = 0; c < t.rows[r].cells.size(); ++c) {
-                const ReportCell& cell = t.rows[r].cells[c];
-                if (!cell.covered && (cell.rowSpan > 1 || cell.columnSpan > 1))
-                    table->splitCell(int(r - chunk->from) + header, int(c), 1, 1);
-            }
-        table->removeRows(header, int(row - chunk->from));
-        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        table->setFormat(format);
-        cursor_.endEditBlock();
-        chunk->from = row;
-        chunks.insert(chunk, before);
-        return true;
-    }
+    const std::vector<Block>& blocks() const { return blocks_; }
+    const Fonts& fonts() const { return fonts_; }
 
-    // Where to break so that the first group of rows that runs from one page onto the next
-    // stays whole; nothing when every group that fits on a page is on one.
-    std::optional<Break> splitGroup() const {
-        const QTextDocument& doc = *cursor_.document();
-        const double pageHeight = doc.pageSize().height();
-        // Laid out to its end here at once, rather than up to each block as it is asked for.
-        doc.documentLayout()->documentSize();
-        for (const Group& g : groups_) {
-            if (beforeRow_.contains({g.table, g.from}))
-                continue; // a break already begins a page with it
-            if (g.before.heading && beforeHeading_.contains(*g.before.heading))
-                continue; // at the top of a page with its headings already
-            double top = 1e300, bottom = 0;
-            for (const QTextBlock& b : blocks(g)) {
-                const QRectF rect = doc.documentLayout()->blockBoundingRect(b);
-                top = std::min(top, rect.top());
-                bottom = std::max(bottom, rect.bottom());
-            }
-            if (bottom == 0 || int(top / pageHeight) == int((bottom - 1) / pageHeight) ||
-                bottom - top > 0.8 * pageHeight)
-                continue;
-            return g.before;
-        }
-        return std::nullopt;
+    // The height a block takes where the page may end after it: a paragraph whole, a group of
+    // rows whole, or only its first rows when it is too tall to be kept whole.
+    double least(const Block& b) const {
+        if (b.text)
+            return b.text->height();
+        const TableLayout& t = *b.table;
+        const double head = b.first ? t.headerHeight : 0;
+        if (whole(b))
+            return head + t.rows(b.from, b.to);
+        return head + t.rows(b.from, t.segmentEnd(b.from, b.to));
     }
+    // Whether a group is kept on one page: unless it would take most of one.
+    bool whole(const Block& b) const { return b.table->rows(b.from, b.to) <= 0.8 * pageHeight_; }
 
 private:
-    // The blocks of a group as the document holds them now.
-    std::vector<QTextBlock> blocks(const Group& g) const {
-        std::vector<QTextBlock> result;
-        // The headings that lead the table belong to its first group.
-        if (g.lead)
-            for (std::size_t h = *g.lead; h < headingBlocks_.size() && h <= lastLead(g); ++h)
-                result.push_back(headingBlocks_[h]);
-        const ReportTable& t = *tables_[g.table];
-        const int header = t.header.empty() ? 0 : 1;
-        for (const Chunk& chunk : chunks_[g.table]) {
-            if (g.from < chunk.from || g.from >= chunk.to)
-                continue;
-            for (std::size_t r = g.from; r < g.to; ++r)
-                for (std::size_t c = 0; c < t.rows[r].cells.size(); ++c) {
-                    if (t.rows[r].cells[c].covered)
-                        continue;
-                    const QTextTableCell cell =
-                        chunk.table->cellAt(int(r - chunk.from) + header, int(c));
-                    for (QTextBlock b = cell.firstCursorPosition().block();
-                         b.isValid() && b.position() <= cell.lastCursorPosition().position();
-                         b = b.next())
-                        result.push_back(b);
-                }
+    const Text* text(const QString& s, const QFont& f, double width) {
+        return &texts_.emplace_back(s, f, width, &device_);
+    }
+
+    void paragraph(const std::string& s, const QFont& f, double top, double bottom,
+                   bool keepWithNext = false) {
+        Block b;
+        b.top = top * kPoint;
+        b.bottom = bottom * kPoint;
+        b.keepWithNext = keepWithNext;
+        b.text = text(q(s), f, width_);
+        blocks_.push_back(b);
+    }
+
+    void table(const ReportTable& t) {
+        TableLayout& l = tables_.emplace_back();
+        l.table = &t;
+        const std::vector<double> widths = columnWidths(t);
+        l.x.push_back(0);
+        for (double w : widths)
+            l.x.push_back(l.x.back() + w);
+        const auto inner = [&l](std::size_t c, int span) {
+            return l.x[c + std::size_t(span)] - l.x[c] - kBorder - 2 * kCellPadding;
+        };
+        constexpr double kAround = kBorder + 2 * kCellPadding;
+        for (std::size_t c = 0; c < t.header.size(); ++c) {
+            l.header.push_back(text(columnHeading(t.header[c]), fonts_.cellBold, inner(c, 1)));
+            l.headerHeight = std::max(l.headerHeight, l.header.back()->height() + kAround);
         }
-        return result;
-    }
-
-    std::size_t lastLead(const Group& g) const { return leadEnds_.at(g.table); }
-
-    // A paragraph; the block a table leaves after itself is used rather than a new one.
-    QTextBlock paragraph(const std::string& text, QTextBlockFormat format,
-                         const QTextCharFormat& charFormat) {
-        if (cursor_.block().text().isEmpty())
-            cursor_.setBlockFormat(format);
-        else
-            cursor_.insertBlock(format);
-        cursor_.setBlockCharFormat(charFormat);
-        cursor_.insertText(q(text), charFormat);
-        return cursor_.block();
-    }
-
-    std::size_t heading(const std::string& text, QTextBlockFormat format,
-                        const QTextCharFormat& charFormat) {
-        const std::size_t index = headingBlocks_.size();
-        headingBlocks_.push_back(paragraph(text, format, charFormat));
-        return index;
-    }
-
-    void table(std::size_t tableIndex, std::optional<std::size_t> lead) {
-        const ReportTable& t = *tables_[tableIndex];
-        const std::vector<std::size_t> starts = groupStarts(t);
-        cursor_.movePosition(QTextCursor::End);
-        chunks_[tableIndex].push_back(
-            {newTable(tableIndex, 0, t.rows.size(), false), 0, t.rows.size()});
-        leadEnds_[tableIndex] = headingBlocks_.empty() ? 0 : headingBlocks_.size() - 1;
-        for (std::size_t g = 0; g < starts.size(); ++g) {
-            const std::size_t from = starts[g];
-            const std::size_t to = g + 1 < starts.size() ? starts[g + 1] : t.rows.size();
-            const std::optional<std::size_t> leads = g == 0 ? lead : std::nullopt;
-            groups_.push_back({tableIndex, from, to, leads, {leads, {tableIndex, from}}});
-        }
-        cursor_.movePosition(QTextCursor::End);
-    }
-
-    // The rows [from, to) of a table at the cursor, with the table's heading row first.
-    QTextTable* newTable(std::size_t tableIndex, std::size_t from, std::size_t to, bool pageStart) {
-        const ReportTable& t = *tables_[tableIndex];
-        const int columns = int(t.widths.size());
-        const int header = t.header.empty() ? 0 : 1;
-        QTextTableFormat format;
-        format.setBorder(1.0); // a pixel of 96 per inch
-        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-        format.setBorderBrush(kRule);
-        format.setBorderCollapse(true);
-        format.setCellSpacing(0);
-        format.setCellPadding(kCellPadding);
-        format.setTopMargin(2 * kLayoutPoint);
-        format.setBottomMargin(2 * kLayoutPoint);
-        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-        format.setColumnWidthConstraints(widths_[tableIndex]);
-        format.setHeaderRowCount(header);
-        if (pageStart)
-            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-
-        QTextTable* table = cursor_.insertTable(int(to - from) + header, columns, format);
-        for (int c = 0; c < int(t.header.size()); ++c)
-            fill(table->cellAt(0, c), columnHeading(t.header[std::size_t(c)]), kHeaderFill, true);
-        for (std::size_t r = from; r < to; ++r) {
+        const std::size_t rows = t.rows.size();
+        l.cells.resize(rows);
+        l.rowHeights.assign(rows, 0);
+        l.pageMayBegin.assign(rows, true);
+        // Each row as tall as its tallest cell; a cell spanning rows then makes its last
+        // row taller when the rows together are not tall enough.
+        for (std::size_t r = 0; r < rows; ++r) {
             const ReportRow& row = t.rows[r];
-            for (std::size_t c = 0; c < row.cells.size(); ++c)
-                if (!row.cells[c].covered)
-                    fill(table->cellAt(int(r - from) + header, int(c)), row.cells[c].text,
-                         row.heading ? kGroupFill : QColor(), row.heading);
+            l.cells[r].assign(row.cells.size(), nullptr);
+            for (std::size_t c = 0; c < row.cells.size(); ++c) {
+                const ReportCell& cell = row.cells[c];
+                if (cell.covered)
+                    continue;
+                l.cells[r][c] = text(q(cell.text), row.heading ? fonts_.cellBold : fonts_.cell,
+                                     inner(c, cell.columnSpan));
+                for (int k = 1; k < cell.rowSpan && r + std::size_t(k) < rows; ++k)
+                    l.pageMayBegin[r + std::size_t(k)] = false;
+                if (cell.rowSpan == 1)
+                    l.rowHeights[r] = std::max(l.rowHeights[r], l.cells[r][c]->height() + kAround);
+            }
         }
-        for (std::size_t r = from; r < to; ++r)
+        for (std::size_t r = 0; r < rows; ++r)
             for (std::size_t c = 0; c < t.rows[r].cells.size(); ++c) {
                 const ReportCell& cell = t.rows[r].cells[c];
-                if (!cell.covered && (cell.rowSpan > 1 || cell.columnSpan > 1))
-                    table->mergeCells(int(r - from) + header, int(c), cell.rowSpan,
-                                      cell.columnSpan);
+                if (cell.covered || cell.rowSpan == 1)
+                    continue;
+                const std::size_t last = std::min(rows, r + std::size_t(cell.rowSpan)) - 1;
+                const double need = l.cells[r][c]->height() + kAround - l.rows(r, last + 1);
+                if (need > 0)
+                    l.rowHeights[last] += need;
             }
-        return table;
+
+        const std::vector<std::size_t> starts = groupStarts(t);
+        for (std::size_t g = 0; g < starts.size(); ++g) {
+            Block b;
+            b.table = &l;
+            b.from = starts[g];
+            b.to = g + 1 < starts.size() ? starts[g + 1] : rows;
+            b.first = g == 0;
+            b.top = b.first ? kTableMargin : 0;
+            b.bottom = g + 1 == starts.size() ? kTableMargin : 0;
+            blocks_.push_back(b);
+        }
     }
 
-    // The table's shares of the width, widened where a column's longest word would not fit and
-    // narrowed in the others, so that no word is broken.
-    QList<QTextLength> columnWidths(const ReportTable& t) const {
-        const double tableWidth = cursor_.document()->pageSize().width();
-        const QFontMetricsF plain(font(kCellPoints), &device_);
-        const QFontMetricsF bold(font(kCellPoints, true), &device_);
-        const double extra = 2 * (kCellPadding + 1.0) * kDpi / 96.0;
+    // The table's columns in device pixels: its shares of the width, widened where a column's
+    // longest word would not fit and narrowed in the others, so that no word is broken.
+    std::vector<double> columnWidths(const ReportTable& t) {
+        const double extra = 2 * (kCellPadding + kBorder);
         std::vector<double> shares = t.widths;
         std::vector<double> least(shares.size(), 0.0);
         // The pieces a line may not break: words, and words joined by no-break spaces.
-        const auto widen = [&](std::size_t c, const QString& text, const QFontMetricsF& m) {
+        const auto widen = [&](std::size_t c, const QString& text, bool bold) {
             static const QRegularExpression blanks(QStringLiteral("[ \\t\\r\\n]+"));
             for (const QString& word : text.split(blanks, Qt::SkipEmptyParts))
-                least[c] = std::max(least[c], (m.horizontalAdvance(word) + extra) / tableWidth);
+                least[c] = std::max(least[c], (wordWidth(word, bold) + extra) / width_);
         };
         for (std::size_t c = 0; c < t.header.size(); ++c)
-            widen(c, columnHeading(t.header[c]), bold);
+            widen(c, columnHeading(t.header[c]), true);
         for (const ReportRow& row : t.rows)
             for (std::size_t c = 0; c < row.cells.size(); ++c)
                 if (!row.cells[c].covered && row.cells[c].columnSpan == 1)
-                    widen(c, q(row.cells[c].text), row.heading ? bold : plain);
+                    widen(c, q(row.cells[c].text), row.heading);
         double deficit = 0, spare = 0;
         for (std::size_t c = 0; c < shares.size(); ++c)
             (shares[c] < least[c] ? deficit : spare) += std::abs(shares[c] - least[c]);
@@ -380,63 +312,170 @@ private:
         double sum = 0;
         for (double share : shares)
             sum += share;
-        QList<QTextLength> widths;
+        std::vector<double> widths;
         for (double share : shares)
-            widths.append(QTextLength(QTextLength::PercentageLength, 100 * share / sum));
+            widths.push_back(width_ * share / sum);
         return widths;
     }
 
-    static void fill(QTextTableCell cell, const std::string& text, const QColor& background,
-                     bool bold) {
-        fill(cell, q(text), background, bold);
-    }
-    static void fill(QTextTableCell cell, const QString& text, const QColor& background,
-                     bool bold) {
-        if (background.isValid()) {
-            QTextTableCellFormat format = cell.format().toTableCellFormat();
-            format.setBackground(background);
-            cell.setFormat(format);
-        }
-        cell.firstCursorPosition().insertText(text, chars(kCellPoints, bold));
+    // A word's width in a cell's font; the tables repeat their words, each is measured once.
+    double wordWidth(const QString& word, bool bold) {
+        QHash<QString, double>& known = bold ? boldWords_ : plainWords_;
+        const auto found = known.constFind(word);
+        if (found != known.cend())
+            return *found;
+        return known[word] = (bold ? boldMetrics_ : plainMetrics_).horizontalAdvance(word);
     }
 
-    QTextCursor cursor_;
-    QPaintDevice& device_;
-    std::vector<const ReportTable*> tables_; // in document order
-    std::vector<QList<QTextLength>> widths_;
-    std::vector<std::vector<Chunk>> chunks_;      // per table, in document order
-    std::map<std::size_t, std::size_t> leadEnds_; // per table, its last leading heading
-    std::vector<QTextBlock> headingBlocks_;       // in document order
-    std::vector<Group> groups_;
-    std::set<std::size_t> beforeHeading_;
-    std::set<std::pair<std::size_t, std::size_t>> beforeRow_;
+    const QPaintDevice& device_;
+    const double width_;
+    const double pageHeight_;
+    Fonts fonts_;
+    QFontMetricsF plainMetrics_{fonts_.cell, &device_};
+    QFontMetricsF boldMetrics_{fonts_.cellBold, &device_};
+    QHash<QString, double> plainWords_;
+    QHash<QString, double> boldWords_;
+    std::deque<Text> texts_;
+    std::deque<TableLayout> tables_;
+    std::vector<Block> blocks_;
 };
 
-// The pages on which some text stands, in order. A page break before a heading can follow a
-// table that ends at the very foot of a page and leave the next page empty: it is not printed.
-std::vector<int> pagesWithText(const QTextDocument& doc, double pageHeight) {
-    // The layout places a line that begins a page up to a fraction of a pixel above its top.
-    constexpr double kRounding = 1.0;
-    std::set<int> pages;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        if (b.text().isEmpty() || !b.layout())
-            continue;
-        const double top = doc.documentLayout()->blockBoundingRect(b).top();
-        for (int k = 0; k < b.layout()->lineCount(); ++k)
-            pages.insert(int((top + b.layout()->lineAt(k).y() + kRounding) / pageHeight));
-    }
-    return {pages.begin(), pages.end()};
-}
+// One thing to draw on a page.
+struct Mark {
+    enum Kind { Fill, Frame, Words } kind = Fill;
+    QRectF rect; // a text is drawn from its top left corner
+    QColor color;
+    const Text* text = nullptr;
+};
 
-void setUp(QTextDocument& doc, QPdfWriter& writer, double pageHeight) {
-    doc.documentLayout()->setPaintDevice(&writer);
-    doc.setDocumentMargin(0);
-    // Room at the foot of each page for the border of a table's last row there.
-    QTextFrameFormat root = doc.rootFrame()->frameFormat();
-    root.setBottomMargin(3 * kLayoutPoint);
-    doc.rootFrame()->setFrameFormat(root);
-    doc.setDefaultFont(font(kCellPoints));
-    doc.setPageSize(QSizeF(writer.width(), pageHeight));
+// The report's blocks put onto pages, top to bottom: a page begins where the next block, with
+// the headings before it, would not fit; a table going on onto a new page repeats its heading
+// row there.
+class Pages {
+public:
+    Pages(const Content& content, double width, double height)
+        : content_(content), width_(width), height_(height) {
+        const std::vector<Block>& blocks = content.blocks();
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            if (!atTop() && y_ + chain(blocks, i, gap(blocks[i])) > height_)
+                newPage();
+            y_ += gap(blocks[i]);
+            place(blocks[i]);
+            below_ = blocks[i].bottom;
+        }
+    }
+
+    const std::vector<std::vector<Mark>>& pages() const { return pages_; }
+
+private:
+    bool atTop() const { return pages_.empty() || pages_.back().empty(); }
+    double gap(const Block& b) const { return atTop() ? 0 : std::max(below_, b.top); }
+
+    // The height from here to the end of block i and of the blocks it keeps with.
+    double chain(const std::vector<Block>& blocks, std::size_t i, double before) const {
+        double h = before + content_.least(blocks[i]);
+        for (; blocks[i].keepWithNext && i + 1 < blocks.size(); ++i)
+            h += std::max(blocks[i].bottom, blocks[i + 1].top) + content_.least(blocks[i + 1]);
+        return h;
+    }
+
+    void newPage() {
+        pages_.emplace_back();
+        y_ = 0;
+        below_ = 0;
+    }
+    std::vector<Mark>& page() {
+        if (pages_.empty())
+            pages_.emplace_back();
+        return pages_.back();
+    }
+
+    void place(const Block& b) {
+        if (b.text) {
+            page().push_back({Mark::Words, QRectF(0, y_, width_, b.text->height()), {}, b.text});
+            y_ += b.text->height();
+            return;
+        }
+        const TableLayout& t = *b.table;
+        if (b.first || atTop())
+            header(t);
+        const bool whole = content_.whole(b);
+        for (std::size_t r = b.from; r < b.to; r = t.segmentEnd(r, b.to)) {
+            const std::size_t end = t.segmentEnd(r, b.to);
+            if (!whole && r != b.from && y_ + t.rows(r, end) > height_) {
+                newPage();
+                header(t);
+            }
+            for (std::size_t k = r; k < end; ++k)
+                row(t, k);
+        }
+    }
+
+    void header(const TableLayout& t) {
+        if (t.header.empty())
+            return;
+        std::vector<Mark>& marks = page();
+        for (std::size_t c = 0; c < t.header.size(); ++c) {
+            const QRectF rect(t.x[c], y_, t.x[c + 1] - t.x[c], t.headerHeight);
+            marks.push_back({Mark::Fill, rect, kHeaderFill, nullptr});
+        }
+        for (std::size_t c = 0; c < t.header.size(); ++c) {
+            const QRectF rect(t.x[c], y_, t.x[c + 1] - t.x[c], t.headerHeight);
+            marks.push_back({Mark::Frame, rect, {}, nullptr});
+            marks.push_back({Mark::Words, rect.translated(kInset, kInset), {}, t.header[c]});
+        }
+        y_ += t.headerHeight;
+    }
+
+    void row(const TableLayout& t, std::size_t r) {
+        const ReportRow& row = t.table->rows[r];
+        std::vector<Mark>& marks = page();
+        std::vector<QRectF> rects;
+        for (std::size_t c = 0; c < row.cells.size(); ++c) {
+            const ReportCell& cell = row.cells[c];
+            if (cell.covered)
+                continue;
+            const std::size_t right = std::min(c + std::size_t(cell.columnSpan), t.x.size() - 1);
+            const std::size_t below = std::min(r + std::size_t(cell.rowSpan), t.rowHeights.size());
+            rects.emplace_back(t.x[c], y_, t.x[right] - t.x[c], t.rows(r, below));
+            if (row.heading)
+                marks.push_back({Mark::Fill, rects.back(), kGroupFill, nullptr});
+        }
+        std::size_t k = 0;
+        for (std::size_t c = 0; c < row.cells.size(); ++c) {
+            if (row.cells[c].covered)
+                continue;
+            marks.push_back({Mark::Frame, rects[k], {}, nullptr});
+            marks.push_back({Mark::Words, rects[k].translated(kInset, kInset), {}, t.cells[r][c]});
+            ++k;
+        }
+        y_ += t.rowHeights[r];
+    }
+
+    const Content& content_;
+    const double width_;
+    const double height_;
+    std::vector<std::vector<Mark>> pages_;
+    double y_ = 0;
+    double below_ = 0; // the bottom margin of the block above
+};
+
+// A page's marks: the fills first, the cells' borders over them, then the text; each kind in
+// one go, so that the pen is set once.
+void draw(QPainter& painter, const std::vector<Mark>& marks) {
+    std::vector<QRectF> frames;
+    for (const Mark& mark : marks)
+        if (mark.kind == Mark::Fill)
+            painter.fillRect(mark.rect, mark.color);
+        else if (mark.kind == Mark::Frame)
+            frames.push_back(mark.rect);
+    painter.setPen(QPen(kRule, kBorder));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRects(frames.data(), int(frames.size()));
+    painter.setPen(Qt::black);
+    for (const Mark& mark : marks)
+        if (mark.kind == Mark::Words && !mark.text->empty())
+            mark.text->draw(painter, mark.rect.topLeft());
 }
 
 } // namespace
@@ -455,41 +494,28 @@ QByteArray reportPdf(const SettingsReport& r) {
         const double width = writer.width();
         const double pageHeight = writer.height() - kFooterHeight;
 
-        // Lay the report out, and put in a page break before each group of rows that the
-        // layout splits, until none is split.
-        auto doc = std::make_unique<QTextDocument>();
-        setUp(*doc, writer, pageHeight);
-        Layout layout(*doc, writer);
-        layout.report(r);
-        while (const auto split = layout.splitGroup())
-            if (!layout.add(*split))
-                break;
+        const Content content(r, writer, width, pageHeight - kFootRoom);
+        const Pages laid(content, width, pageHeight - kFootRoom);
+        const std::vector<std::vector<Mark>>& pages = laid.pages();
 
         QPainter painter;
         if (!painter.begin(&writer))
             throw std::runtime_error("the PDF writer cannot start a page");
-        const std::vector<int> shown = pagesWithText(*doc, pageHeight);
-        const int pages = int(shown.size());
         const QString footer = q(r.pageFooter);
-        for (int n = 0; n < pages; ++n) {
-            const int p = shown[std::size_t(n)];
+        const int count = int(pages.size());
+        for (int n = 0; n < count; ++n) {
             if (n > 0)
                 writer.newPage();
-            painter.save();
-            painter.translate(0, -p * pageHeight);
-            // Short of the next page's first pixel: what begins there is drawn there only,
-            // not also clipped away at the foot of this page, where a reader still finds it.
-            doc->drawContents(&painter, QRectF(0, p * pageHeight, width, pageHeight - 1));
-            painter.restore();
+            draw(painter, pages[std::size_t(n)]);
 
             const double rule = pageHeight + 8 * kPoint;
             painter.setPen(QPen(kRule, 0.5 * kPoint));
             painter.drawLine(QPointF(0, rule), QPointF(width, rule));
             painter.setPen(Qt::black);
-            painter.setFont(font(8));
+            painter.setFont(content.fonts().footer);
             const QRectF text(0, rule + 2 * kPoint, width, 10 * kPoint);
             painter.drawText(text, Qt::AlignLeft | Qt::AlignTop, q(r.title));
-            painter.drawText(text, Qt::AlignRight | Qt::AlignTop, footer.arg(n + 1).arg(pages));
+            painter.drawText(text, Qt::AlignRight | Qt::AlignTop, footer.arg(n + 1).arg(count));
         }
         painter.end();
     }
