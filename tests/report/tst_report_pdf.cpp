@@ -105,11 +105,70 @@ private slots:
                     !texts[p - 1].endsWith("Druga " + footer),
                     qPrintable(QString("%1 rows: page %2 ends with the heading").arg(rows).arg(p)));
             }
+            // A table going on onto the next page begins it with its heading row again.
+            for (int p = 1; p < texts.size(); ++p)
+                if (!texts[p].startsWith("Druga"))
+                    QVERIFY2(texts[p].startsWith("Nazwa Wartość wiersz"),
+                             qPrintable(QString("%1 rows: page %2").arg(rows).arg(p + 1)));
             // The heading, the table's heading row and its first row together.
             const int pageOfHeading = int(texts.indexOf(QRegularExpression(".*Druga.*")));
             QVERIFY(pageOfHeading >= 0);
             QVERIFY2(texts[pageOfHeading].contains("Druga Nazwa Wartość wiersz 0 wartość"),
                      qPrintable(QString("%1 rows").arg(rows)));
+        }
+    }
+
+    // A group of rows taller than most of a page goes on over as many pages as it needs: every
+    // row once, in order, above the page's footer, under the table's heading row again.
+    void tallGroupRunsOver() {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("raport.pdf");
+        report::ReportTable t;
+        t.header = {"Nazwa", "Wartość"};
+        t.widths = {0.5, 0.5};
+        t.rows.push_back({{{"Grupa", 1, 2, false}, {"", 1, 1, true}}, true});
+        constexpr int kRows = 150;
+        for (int r = 0; r < kRows; ++r)
+            t.rows.push_back({{{"wiersz " + std::to_string(r)}, {"wartość\ndruga linia"}}});
+        report::SettingsReport r;
+        r.title = "Raport";
+        r.pageFooter = "Strona %1 z %2";
+        r.sections = {{"Jedyna", {t}}};
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(report::reportPdf(r));
+        file.close();
+
+        bool ok = false;
+        const QStringList texts = pdfPageTexts(pdf, ok);
+        QVERIFY2(ok, qPrintable(texts.value(0)));
+        QVERIFY(texts.size() >= 3);
+        int next = 0;
+        for (int p = 0; p < texts.size(); ++p) {
+            if (p > 0)
+                QVERIFY2(texts[p].startsWith("Nazwa Wartość wiersz"),
+                         qPrintable(texts[p].left(60)));
+            static const QRegularExpression row("wiersz (\\d+)");
+            for (const QRegularExpressionMatch& m : row.globalMatch(texts[p]))
+                QCOMPARE(m.captured(1).toInt(), next++);
+        }
+        QCOMPARE(next, kRows);
+
+        // Each page's words stand above the rule over its footer.
+        const QString boxes = runTool("pdftotext", {"-bbox", pdf, "-"}, ok);
+        QVERIFY2(ok, qPrintable(boxes));
+        static const QRegularExpression word("<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" "
+                                             "xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">([^<]*)<");
+        for (const QString& page : boxes.split("<page ").mid(1)) {
+            double footerTop = 1e9, lowest = 0;
+            for (const QRegularExpressionMatch& m : word.globalMatch(page))
+                if (m.captured(3) == "Strona")
+                    footerTop = m.captured(1).toDouble();
+            for (const QRegularExpressionMatch& m : word.globalMatch(page))
+                if (m.captured(1).toDouble() < footerTop - 1)
+                    lowest = std::max(lowest, m.captured(2).toDouble());
+            QVERIFY2(lowest + 8 < footerTop,
+                     qPrintable(QString("%1 %2").arg(lowest).arg(footerTop)));
         }
     }
 
