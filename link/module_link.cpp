@@ -153,15 +153,18 @@ bool ModuleLink::programmingPart(const QByteArray& collected) {
         return false;
     case ProgramState::psStarted:
         // Every call in this state announces the start, so a reply arriving in pieces
-        // announces it once per piece.
-        emit lineAppended(text(texts_.programmingStarted));
-        emit progressLineAppended(text(texts_.firstProgress));
+        // announces it once per piece; the piece that accepts it sends the first frame before
+        // the announcement, which the module need not wait for.
         progressBar_.clear();
-        if (!collected.contains(kAccepted))
+        if (!collected.contains(kAccepted)) {
+            announceStart();
             return false;
+        }
         programState_ = ProgramState::psSending;
         frameCount_ = 0;
-        sendFrame(kFirstPayload);
+        startUnannounced_ = true;
+        if (sendFrame(kFirstPayload))
+            announceStart();
         return true;
     case ProgramState::psSending: {
         // An acknowledgement is a "*1" with something before it.
@@ -212,6 +215,12 @@ bool ModuleLink::programmingPart(const QByteArray& collected) {
         return false;
     }
     return false;
+}
+
+void ModuleLink::announceStart() {
+    startUnannounced_ = false;
+    emit lineAppended(text(texts_.programmingStarted));
+    emit progressLineAppended(text(texts_.firstProgress));
 }
 
 void ModuleLink::completeProgramming() {
@@ -305,6 +314,9 @@ void ModuleLink::stopWatchUnlessWaiting() {
 }
 
 void ModuleLink::portFailed(const QString& message) {
+    // A first frame that could not be sent: the start was accepted and is told before that.
+    if (startUnannounced_)
+        announceStart();
     const bool active = programState_ != ProgramState::psIdle || readState_ != ReadState::rsIdle;
     // An idle port that fails is closed quietly; the next exchange opens it afresh.
     if (!active)

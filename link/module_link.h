@@ -116,6 +116,7 @@ private:
     bool sendFrame(int payload);
     void stopWatchUnlessWaiting();
     bool sendStart();
+    void announceStart();
     void completeProgramming();
     void lineSettled();
     void portFailed(const QString& message);
@@ -135,6 +136,7 @@ private:
     QString progressBar_;
     QByteArray receivedBytes_;
     quint64 resets_ = 0; // counts resets, so that a send can tell one happened inside it
+    bool startUnannounced_ = false; // the first frame is on its way, the start not yet told
 
     enum class Quiet { None, BeforeStart, AfterEnd };
     TimerQuiet ownQuiet_;

@@ -119,9 +119,15 @@ void TestModuleLink::programmingRun() {
     QCOMPARE(r.seen.busy, QList<bool>{true});
     QVERIFY(r.watch.isEnabled());
 
+    // The first frame is on its way before the start is told: the module need not wait for
+    // the window to show it.
+    qsizetype writesWhenTold = -1;
+    QObject::connect(&r.link, &ModuleLink::progressLineAppended,
+                     [&] { writesWhenTold = r.port.writes.size(); });
     r.port.deliver("OK*1");
     QCOMPARE(r.seen.events, (QStringList{QStringLiteral("line ") + t(texts().programmingStarted),
                                          QStringLiteral("progress ") + t(texts().firstProgress)}));
+    QCOMPARE(writesWhenTold, 2);
     QCOMPARE(r.link.programState(), ProgramState::psSending);
     // The first frame does not restart the watch the click started.
     QCOMPARE(r.watch.starts, 1);
@@ -545,8 +551,11 @@ void TestModuleLink::failureInsideAWrite() {
     Rig r;
     r.port.writesBeforeBreakdown = write;
     int replacementsAtFailure = -1;
-    QObject::connect(&r.link, &ModuleLink::failed,
-                     [&] { replacementsAtFailure = int(r.seen.replacements.size()); });
+    QStringList linesAtFailure;
+    QObject::connect(&r.link, &ModuleLink::failed, [&] {
+        replacementsAtFailure = int(r.seen.replacements.size());
+        linesAtFailure = r.seen.lines;
+    });
     if (reading)
         QVERIFY(!r.link.startReading(QStringLiteral("COM3")));
     else
@@ -561,6 +570,11 @@ void TestModuleLink::failureInsideAWrite() {
     QVERIFY(!r.watch.isEnabled());
     // No progress after the failure, and no second report when the watch would have run out.
     QCOMPARE(r.seen.replacements.size(), replacementsAtFailure);
+    // A start the module accepted is told before the failure, even when no frame went out.
+    if (!reading && write > 0) {
+        QCOMPARE(linesAtFailure.size(), 2); // the start, and the progress line
+        QCOMPARE(linesAtFailure.first(), t(texts().programmingStarted));
+    }
     QCOMPARE(r.seen.timeOuts, 0);
     QVERIFY(r.seen.busy.isEmpty() || !r.seen.busy.last());
 
