@@ -74,13 +74,22 @@ void TGlownaF::CreatePacketSplitter() {
 
     connect(Link, &link::ModuleLink::lineAppended, this, &TGlownaF::AddInfoLine);
     connect(Link, &link::ModuleLink::progressLineAppended, this, [this](const QString& text) {
-        AddInfoLine(text);
-        ProgressLine = ListBox1->model()->index(ListBox1->count() - 1, 0);
-        // The new line is drawn with the first frame; its first progress can wait.
-        ProgressText->startFrame();
+        if (Painting->holding()) {
+            // Written a frame from now, or with the first progress after that.
+            HeldLines.append({text, true});
+            ProgressText->startFrame();
+            ProgressText->change(text);
+        } else {
+            AddInfoLine(text);
+            ProgressLine = ListBox1->model()->index(ListBox1->count() - 1, 0);
+            ProgressText->startFrame();
+        }
+        // The window is drawn a frame from now too, while the frames begin.
+        Painting->startFrame();
     });
     ProgressText = new PacedText(
         [this](const QString& text) {
+            WriteHeldLines();
             if (ProgressLine.isValid())
                 ListBox1->item(ProgressLine.row())->setText(text);
         },
@@ -90,15 +99,17 @@ void TGlownaF::CreatePacketSplitter() {
     // An exchange that ends without a line of its own (a port that failed) shows its last
     // progress too.
     connect(Link, &link::ModuleLink::busyChanged, ProgressText, [this](bool busy) {
-        if (!busy)
+        if (!busy) {
             ProgressText->flush();
+            WriteHeldLines();
+        }
     });
     connect(Link, &link::ModuleLink::busyChanged, this, &TGlownaF::SetLinkBusy);
     // While an exchange runs the window draws at most once per display frame, what changed
     // in it all together; a module answers far sooner.
-    auto* painting = new PacedPainting(this);
-    painting->setFrameInterval(ProgressText->frameInterval());
-    connect(Link, &link::ModuleLink::busyChanged, painting, &PacedPainting::setHolding);
+    Painting = new PacedPainting(this);
+    Painting->setFrameInterval(ProgressText->frameInterval());
+    connect(Link, &link::ModuleLink::busyChanged, Painting, &PacedPainting::setHolding);
     connect(Link, &link::ModuleLink::imageRead, this,
             [this] { guarded([this] { LoadReadSettings(); }); });
     // The list says so before the error box explains why.

@@ -23,6 +23,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace zentaro {
 
 namespace {
@@ -233,16 +235,34 @@ void TGlownaF::FormShow() {
 }
 
 void TGlownaF::TrimInfoList() {
-    // The progress written late must not land after a line that came after it.
+    // The progress written late, and lines held back, must not land after a line that came
+    // after them.
     if (ProgressText)
         ProgressText->flush();
+    WriteHeldLines();
     if (ListBox1->count() >= kInfoListLines)
         delete ListBox1->takeItem(0);
 }
 
 void TGlownaF::AddInfoLine(const QString& line) {
+    if (Painting && Painting->holding() && ProgressText) {
+        HeldLines.append({line, false});
+        ProgressText->writeLater();
+        return;
+    }
     TrimInfoList();
     ListBox1->addItem(line);
+}
+
+void TGlownaF::WriteHeldLines() {
+    const QList<HeldLine> lines = std::exchange(HeldLines, {});
+    for (const HeldLine& line : lines) {
+        if (ListBox1->count() >= kInfoListLines)
+            delete ListBox1->takeItem(0);
+        ListBox1->addItem(line.text);
+        if (line.progress)
+            ProgressLine = ListBox1->model()->index(ListBox1->count() - 1, 0);
+    }
 }
 
 void TGlownaF::Wyjscie1Click(QObject*) {

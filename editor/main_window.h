@@ -18,6 +18,7 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <QList>
 #include <QMainWindow>
 #include <QPersistentModelIndex>
 #include <QString>
@@ -59,6 +60,7 @@ class ModuleMenu;
 class SettingsBaseline;
 class ControlIndex;
 class Edit;
+class PacedPainting;
 class PacedText;
 class WindowTimer;
 
@@ -100,9 +102,10 @@ public:
     void FormCreate();
     void FormShow();
     // Deletes the oldest line of ListBox1 when it holds 7 or more; call before every append.
-    // A progress waiting to be written goes into its line first.
+    // A progress waiting to be written goes into its line first, after the held lines.
     void TrimInfoList();
-    // TrimInfoList, then appends `line` as the newest line.
+    // TrimInfoList, then appends `line` as the newest line; during a programming run the line
+    // waits in HeldLines for the next write of the progress.
     void AddInfoLine(const QString& line);
     void Wyjscie1Click(QObject* Sender = nullptr);
     void InfoClick(QObject* Sender = nullptr);
@@ -193,6 +196,17 @@ public:
     // module's acknowledgements are not kept waiting by the drawing of the list. Every other
     // change of the list writes the newest progress first.
     PacedText* ProgressText = nullptr;
+    // Holds the window's drawing during an exchange to once per display frame.
+    PacedPainting* Painting = nullptr;
+    // Lines that come while a programming run is on wait for the next write of the progress,
+    // which comes right after a frame has gone out: the list's layout then does not keep the
+    // module's acknowledgement waiting. `progress` marks the line the progress goes into.
+    struct HeldLine {
+        QString text;
+        bool progress = false;
+    };
+    QList<HeldLine> HeldLines;
+    void WriteHeldLines();
 
     // A unit of a series runs (series_window.cpp): the link buttons and the "Moduł" menu's
     // entries are off, as during the window's own exchanges.

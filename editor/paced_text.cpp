@@ -36,6 +36,14 @@ void PacedText::change(const QString& text) {
     idle_.start(interval_);
 }
 
+void PacedText::writeLater() {
+    if (waiting_)
+        return; // a write is on its way
+    waiting_ = true;
+    sinceWrite_.start();
+    idle_.start(interval_);
+}
+
 void PacedText::flush() {
     if (waiting_)
         write();
@@ -82,12 +90,21 @@ bool PacedPainting::eventFilter(QObject* watched, QEvent* event) {
     if (elapsed >= interval_.count()) {
         sincePaint_.start();
         held_ = false;
+        release_.stop();
         return false;
     }
     held_ = true;
+    // What an exchange changes is drawn with its next change, which comes right after a frame
+    // has gone out, while the module takes it in; the timer draws it only when the exchange
+    // has stopped changing anything.
     if (!release_.isActive())
-        release_.start(int(interval_.count() - elapsed));
+        release_.start(int(kReleaseFrames * interval_.count() - elapsed));
     return true;
+}
+
+void PacedPainting::startFrame() {
+    if (holding_)
+        sincePaint_.start();
 }
 
 void PacedPainting::release() {

@@ -30,6 +30,9 @@ public:
     std::chrono::milliseconds frameInterval() const { return interval_; }
 
     void change(const QString& text);
+    // Something the writer shows besides the text has changed: a write follows as for a
+    // change that has just been written, a frame from now or with a change after that.
+    void writeLater();
     // Writes a waiting change now.
     void flush();
     // The text has just been shown by other means (a new line holding it): changes within a
@@ -52,11 +55,12 @@ private:
 };
 
 // Holds the drawing of a window, while it is on, to at most once per display frame, and not
-// before a frame has passed since it was turned on. The module answers each frame of an
-// exchange within a fraction of a millisecond, and an answer that comes while the window draws
-// waits until the drawing is done; so the window draws what has changed in the meantime all
-// together (the parts that changed only) once a frame is over, and at once when it is turned
-// off.
+// before a frame has passed since it was turned on or since startFrame(). The module answers
+// each frame of an exchange within a fraction of a millisecond, and an answer that comes while
+// the window draws waits until the drawing is done; so the window draws what has changed in
+// the meantime all together (the parts that changed only) with the first change after a frame
+// is over, which an exchange makes right after sending one of its frames; three frames on when
+// nothing changes any more, and at once when it is turned off.
 class PacedPainting : public QObject {
     Q_OBJECT
 public:
@@ -66,6 +70,9 @@ public:
     void setFrameInterval(std::chrono::milliseconds interval);
     void setHolding(bool on);
     bool holding() const { return holding_; }
+    // Something has just been shown by other means, or the exchange's frames begin: drawing
+    // waits a frame from now.
+    void startFrame();
     // A drawing is waiting for the frame to end.
     bool held() const { return held_; }
 
@@ -73,6 +80,9 @@ public:
 
 private:
     void release();
+
+    // A held drawing is let out by the timer after this many frames without a change.
+    static constexpr int kReleaseFrames = 3;
 
     QWidget* window_;
     std::chrono::milliseconds interval_;

@@ -135,7 +135,7 @@ private:
     int frameCount_ = 0;
     QString progressBar_;
     QByteArray receivedBytes_;
-    quint64 resets_ = 0; // counts resets, so that a send can tell one happened inside it
+    quint64 resets_ = 0;            // counts resets, so that a send can tell one happened inside it
     bool startUnannounced_ = false; // the first frame is on its way, the start not yet told
 
     enum class Quiet { None, BeforeStart, AfterEnd };

@@ -4,6 +4,7 @@
 #include "editor/main_window.h"
 #include "editor/paced_text.h"
 #include "editor/widgets.h"
+#include "link/module_link.h"
 #include "link/serial_link_port.h"
 #include "settings/eprom_image.h"
 #include "settings/settings_record.h"
@@ -61,6 +62,7 @@ private slots:
     void openFailure();
     void deviceLostMidProgramming();
     void progressWrittenOncePerFrame();
+    void linesWaitForTheFrames();
     void userNumbersTooShort();
     void portList_data();
     void portList();
@@ -233,6 +235,41 @@ void TestWindowLink::refreshClosesThePort() {
     w.CBcom->setEditText(sim.path());
     QTest::mouseClick(w.BBload, Qt::LeftButton);
     QVERIFY(waitForLine(w, t(editionG3().texts.readingCompleted)));
+}
+
+// The list's layout after a new line takes longer than a module to answer a frame: the lines
+// of a programming run are written with the progress, right after a frame has gone out. With a
+// frame longer than the run, none comes before its end; with a module that stops answering,
+// they come a frame later, long before the watch runs out.
+void TestWindowLink::linesWaitForTheFrames() {
+    const ProgramTexts& texts = editionPl().texts;
+    RecordingServices services;
+    {
+        ModSim sim;
+        TGlownaF w(editionPl(), services);
+        w.CBcom->setEditText(sim.path());
+        w.ProgressText->setFrameInterval(std::chrono::hours(1));
+        int insertedDuringRun = 0;
+        connect(w.ListBox1->model(), &QAbstractItemModel::rowsInserted, &w, [&] {
+            if (w.Link->programState() != link::ProgramState::psIdle)
+                ++insertedDuringRun;
+        });
+        QTest::mouseClick(w.Bprogramuj, Qt::LeftButton);
+        QVERIFY(waitForLine(w, t(texts.programmingCompleted)));
+        QCOMPARE(insertedDuringRun, 0);
+        QCOMPARE(lines(w), (QStringList{t(texts.programmingStarted),
+                                        t(texts.progress) + "100% " + QString(52, u'#'),
+                                        t(texts.programmingCompleted)}));
+    }
+    ModSim stalling({"--silent-from-frame", "3"});
+    TGlownaF w(editionPl(), services);
+    w.Timer1->setInterval(2000); // the watch shortened for the test
+    w.CBcom->setEditText(stalling.path());
+    QTest::mouseClick(w.Bprogramuj, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(lines(w).contains(t(texts.programmingStarted)), 1500);
+    QCOMPARE(w.Link->programState(), link::ProgramState::psSending); // the watch still waits
+    QCOMPARE(lines(w).size(), 2); // the start, and the progress line
+    QVERIFY(waitForLine(w, t(editionPl().messages.programmingBrokeOff)));
 }
 
 void TestWindowLink::timeOutLeavesWindowUsable_data() {
