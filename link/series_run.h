@@ -11,6 +11,7 @@
 #include "fields/series_summary.h"
 #include "fields/series_table.h"
 #include "link/exchange_log.h"
+#include "link/backup_read.h"
 #include "link/module_link.h"
 #include "link/port_messages.h"
 #include "link/reply_watch.h"
@@ -53,8 +54,8 @@ public:
         const fields::Settings& settings, const QString& settingsFile, const QString& pdfPath)>;
 
     // Reads of the backup and of the read-back tried at most, when the data fail the image's
-    // checks.
-    static constexpr int kReadAttempts = 3;
+    // checks: as many as for the window's and the tool's backups.
+    static constexpr int kReadAttempts = BackupRead::kReads;
 
     // `messages` words the port's failures; both must outlive the run. `watchInterval` is how
     // long the module may stay silent.
