@@ -237,30 +237,11 @@ void TestWindowLink::refreshClosesThePort() {
     QVERIFY(waitForLine(w, t(editionG3().texts.readingCompleted)));
 }
 
-// The list's layout after a new line takes longer than a module to answer a frame: the lines
-// of a programming run are written with the progress, right after a frame has gone out. With a
-// frame longer than the run, none comes before its end; with a module that stops answering,
-// they come a frame later, long before the watch runs out.
+// With a module that stops answering, the lines of a programming run held back for the
+// progress (progressWrittenOncePerFrame) come a frame later, long before the watch runs out.
 void TestWindowLink::linesWaitForTheFrames() {
     const ProgramTexts& texts = editionPl().texts;
     RecordingServices services;
-    {
-        ModSim sim;
-        TGlownaF w(editionPl(), services);
-        w.CBcom->setEditText(sim.path());
-        w.ProgressText->setFrameInterval(std::chrono::hours(1));
-        int insertedDuringRun = 0;
-        connect(w.ListBox1->model(), &QAbstractItemModel::rowsInserted, &w, [&] {
-            if (w.Link->programState() != link::ProgramState::psIdle)
-                ++insertedDuringRun;
-        });
-        QTest::mouseClick(w.Bprogramuj, Qt::LeftButton);
-        QVERIFY(waitForLine(w, t(texts.programmingCompleted)));
-        QCOMPARE(insertedDuringRun, 0);
-        QCOMPARE(lines(w), (QStringList{t(texts.programmingStarted),
-                                        t(texts.progress) + "100% " + QString(52, u'#'),
-                                        t(texts.programmingCompleted)}));
-    }
     ModSim stalling({"--silent-from-frame", "3"});
     TGlownaF w(editionPl(), services);
     w.Timer1->setInterval(2000); // the watch shortened for the test
@@ -374,12 +355,20 @@ void TestWindowLink::progressWrittenOncePerFrame() {
     TGlownaF w(editionPl(), services);
     w.CBcom->setEditText(sim.path());
     // Frames acknowledged faster than the list can be drawn: with a frame longer than the
-    // exchange, the progress is written once, before the last line.
+    // exchange, the progress is written once, before the last line. The run's lines wait for
+    // it too, as the list's layout after a new line takes longer than a module to answer a
+    // frame: none comes before the run's end.
     w.ProgressText->setFrameInterval(std::chrono::hours(1));
     QSignalSpy writes(w.ListBox1->model(), &QAbstractItemModel::dataChanged);
+    int insertedDuringRun = 0;
+    connect(w.ListBox1->model(), &QAbstractItemModel::rowsInserted, &w, [&] {
+        if (w.Link->programState() != link::ProgramState::psIdle)
+            ++insertedDuringRun;
+    });
     QTest::mouseClick(w.Bprogramuj, Qt::LeftButton);
     QVERIFY(waitForLine(w, t(texts.programmingCompleted)));
     QCOMPARE(writes.size(), 1);
+    QCOMPARE(insertedDuringRun, 0);
     QCOMPARE(lines(w), (QStringList{t(texts.programmingStarted),
                                     t(texts.progress) + "100% " + QString(52, u'#'),
                                     t(texts.programmingCompleted)}));

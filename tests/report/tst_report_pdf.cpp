@@ -18,6 +18,18 @@ using namespace report_fixture;
 
 Q_DECLARE_METATYPE(const zentaro::Edition*)
 
+namespace {
+
+// The report as a PDF file at `path`, and the text of its pages.
+QStringList writtenPages(const QString& path, const report::SettingsReport& r, bool& ok) {
+    QFile file(path);
+    ok = file.open(QIODevice::WriteOnly) && file.write(report::reportPdf(r)) > 0;
+    file.close();
+    return ok ? pdfPageTexts(path, ok) : QStringList{};
+}
+
+} // namespace
+
 class TestReportPdf : public QObject {
     Q_OBJECT
 private slots:
@@ -40,13 +52,8 @@ private slots:
             notes += QStringLiteral("wiersz %1\r\n").arg(lines);
             report::ReportOptions options;
             options.date = "2024-05-06";
-            QFile file(pdf);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(report::reportPdf(report::buildReport(s, ed, options)));
-            file.close();
-
             bool ok = false;
-            const QStringList texts = pdfPageTexts(pdf, ok);
+            const QStringList texts = writtenPages(pdf, report::buildReport(s, ed, options), ok);
             QVERIFY2(ok, qPrintable(texts.value(0)));
             const int pages = pdfPages(pdf, ok);
             QVERIFY(ok);
@@ -90,12 +97,8 @@ private slots:
             r.title = "Raport";
             r.pageFooter = "Strona %1 z %2";
             r.sections = {{"Pierwsza", {table(rows)}}, {"Druga", {table(3)}}};
-            QFile file(pdf);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(report::reportPdf(r));
-            file.close();
             bool ok = false;
-            const QStringList texts = pdfPageTexts(pdf, ok);
+            const QStringList texts = writtenPages(pdf, r, ok);
             QVERIFY2(ok, qPrintable(texts.value(0)));
             for (int p = 1; p <= texts.size(); ++p) {
                 const QString footer =
@@ -134,13 +137,8 @@ private slots:
         r.title = "Raport";
         r.pageFooter = "Strona %1 z %2";
         r.sections = {{"Jedyna", {t}}};
-        QFile file(pdf);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(report::reportPdf(r));
-        file.close();
-
         bool ok = false;
-        const QStringList texts = pdfPageTexts(pdf, ok);
+        const QStringList texts = writtenPages(pdf, r, ok);
         QVERIFY2(ok, qPrintable(texts.value(0)));
         QVERIFY(texts.size() >= 3);
         int next = 0;
