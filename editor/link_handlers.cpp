@@ -110,6 +110,9 @@ void TGlownaF::CreatePacketSplitter() {
     Painting = new PacedPainting(this);
     Painting->setFrameInterval(ProgressText->frameInterval());
     connect(Link, &link::ModuleLink::busyChanged, Painting, &PacedPainting::setHolding);
+    // The progress changes right after a frame has gone out: what the window holds is drawn
+    // then, while the module takes the frame in.
+    connect(Link, &link::ModuleLink::progressLineReplaced, Painting, &PacedPainting::releaseIfDue);
     connect(Link, &link::ModuleLink::imageRead, this,
             [this] { guarded([this] { LoadReadSettings(); }); });
     // The list says so before the error box explains why.

@@ -94,9 +94,8 @@ bool PacedPainting::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     held_ = true;
-    // What an exchange changes is drawn with its next change, which comes right after a frame
-    // has gone out, while the module takes it in; the timer draws it only when the exchange
-    // has stopped changing anything.
+    // Drawn at releaseIfDue(), right after a frame has gone out while the module takes it in;
+    // the timer draws it only when the exchange has stopped sending frames.
     if (!release_.isActive())
         release_.start(int(kReleaseFrames * interval_.count() - elapsed));
     return true;
@@ -105,6 +104,11 @@ bool PacedPainting::eventFilter(QObject* watched, QEvent* event) {
 void PacedPainting::startFrame() {
     if (holding_)
         sincePaint_.start();
+}
+
+void PacedPainting::releaseIfDue() {
+    if (held_ && sincePaint_.elapsed() >= interval_.count())
+        release();
 }
 
 void PacedPainting::release() {

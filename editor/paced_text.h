@@ -58,9 +58,9 @@ private:
 // before a frame has passed since it was turned on or since startFrame(). The module answers
 // each frame of an exchange within a fraction of a millisecond, and an answer that comes while
 // the window draws waits until the drawing is done; so the window draws what has changed in
-// the meantime all together (the parts that changed only) with the first change after a frame
-// is over, which an exchange makes right after sending one of its frames; three frames on when
-// nothing changes any more, and at once when it is turned off.
+// the meantime all together (the parts that changed only) at the first releaseIfDue() after a
+// frame is over, which the window calls right after the exchange has sent one of its frames;
+// three frames on when that does not come, and at once when it is turned off.
 class PacedPainting : public QObject {
     Q_OBJECT
 public:
@@ -73,6 +73,9 @@ public:
     // Something has just been shown by other means, or the exchange's frames begin: drawing
     // waits a frame from now.
     void startFrame();
+    // A moment when drawing keeps nobody waiting (a frame of the exchange has just gone out):
+    // what is held is drawn now if a frame has passed since the last drawing.
+    void releaseIfDue();
     // A drawing is waiting for the frame to end.
     bool held() const { return held_; }
 

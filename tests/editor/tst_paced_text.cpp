@@ -33,7 +33,8 @@ private slots:
     void paintingHeldToOncePerFrame();
 };
 
-// Steps: "c<text>" changes the text, "f" flushes, "s" starts a frame.
+// Steps: "c<text>" changes the text, "f" flushes, "s" starts a frame, "l" asks for a write
+// later (something else the writer shows has changed).
 void TestPacedText::writesAtMostOncePerFrame_data() {
     QTest::addColumn<int>("frameMs");
     QTest::addColumn<QStringList>("steps");
@@ -51,6 +52,14 @@ void TestPacedText::writesAtMostOncePerFrame_data() {
         << kLongFrameMs << QStringList{"ca", "cb", "f", "cc"} << QStringList{"a", "b"} << true;
     QTest::newRow("frame started otherwise")
         << kLongFrameMs << QStringList{"s", "ca", "cb", "f"} << QStringList{"b"} << false;
+    QTest::newRow("later: not at once")
+        << kLongFrameMs << QStringList{"l"} << QStringList{} << true;
+    QTest::newRow("later, then a change waits too")
+        << kLongFrameMs << QStringList{"l", "ca"} << QStringList{} << true;
+    QTest::newRow("later, written by a flush")
+        << kLongFrameMs << QStringList{"ca", "l", "f"} << QStringList{"a", "a"} << false;
+    QTest::newRow("later while a change waits")
+        << kLongFrameMs << QStringList{"ca", "cb", "l", "f"} << QStringList{"a", "b"} << false;
     QTest::newRow("no frame: every change")
         << 0 << QStringList{"ca", "cb", "cc"} << QStringList{"a", "b", "c"} << false;
 }
@@ -65,6 +74,8 @@ void TestPacedText::writesAtMostOncePerFrame() {
             w.paced.flush();
         else if (step == "s")
             w.paced.startFrame();
+        else if (step == "l")
+            w.paced.writeLater();
         else
             w.paced.change(step.mid(1));
     }
@@ -111,7 +122,8 @@ struct PaintCount : QObject {
 } // namespace
 
 // A window whose drawing is held draws nothing before a frame has passed, then what changed
-// all at once; turned off, it draws at once.
+// all at once: with the first change after the frame, or three frames on when nothing changes
+// any more; turned off, it draws at once.
 void TestPacedText::paintingHeldToOncePerFrame() {
     QWidget window;
     auto* label = new QLabel(QStringLiteral("0"), &window);
@@ -131,8 +143,27 @@ void TestPacedText::paintingHeldToOncePerFrame() {
     }
     QCOMPARE(count.paints, 0);
     QVERIFY(painting.held());
-    QTRY_COMPARE(count.paints, 1); // once the frame is over
+    QTRY_COMPARE(count.paints, 1); // nothing changes any more
     QVERIFY(!painting.held());
+
+    // A frame long enough for the steps below on a slow machine: the first moment said to be
+    // safe after it has the drawing, well before the three frames are over.
+    painting.setFrameInterval(1000ms);
+    painting.startFrame();
+    label->setText(QStringLiteral("a"));
+    QTest::qWait(10);
+    painting.releaseIfDue(); // too early
+    QTest::qWait(10);
+    QCOMPARE(count.paints, 1);
+    QTest::qWait(1100);
+    QCOMPARE(count.paints, 1);
+    QVERIFY(painting.held());
+    painting.releaseIfDue();
+    QTRY_COMPARE_WITH_TIMEOUT(count.paints, 2, 1000);
+    QCOMPARE(label->text(), QStringLiteral("a"));
+    QVERIFY(!painting.held());
+    count.paints = 1;
+    painting.setFrameInterval(200ms);
 
     label->setText(QStringLiteral("4"));
     QTest::qWait(10);
