@@ -144,7 +144,6 @@ struct ModuleMenuTexts {
     const char* verifyBytesDiffer;    // %1: bytes that differ where no setting shows it
     const char* verifyNotDone;        // the read-back failed or timed out
     const char* backupSaved;          // %1: the backup file
-    const char* backupNotProgrammed;  // the module's data fail the checks: no backup, go on
     const char* backupFailedLine;     // programming not started
 
     // The box when the backup fails; %1: the reason

@@ -275,8 +275,6 @@ const Edition kEdition = {
                                  "what was sent in %1 byte(s).",
             .verifyNotDone = "Not verified after programming: the module could not be read back.",
             .backupSaved = "Module backed up to %1",
-            .backupNotProgrammed = "The module holds no valid settings (never programmed?): no "
-                                   "backup made; programming continues.",
             .backupFailedLine = "Programming not started: the module could not be backed up.",
             .backupFailedCaption = "Module backup",
             .backupFailedText = "The module's settings could not be backed up, so programming "

@@ -24,8 +24,6 @@ inline constexpr ModuleMenuTexts kPolishModuleMenu = {
     .verifyNotDone =
         "Sprawdzenie po zaprogramowaniu nie zostało wykonane: nie udało się odczytać modułu.",
     .backupSaved = "Kopię ustawień modułu zapisano w pliku: %1",
-    .backupNotProgrammed = "Moduł nie zawiera poprawnych ustawień (nie był programowany?): "
-                           "kopii nie zapisano, programowanie trwa dalej.",
     .backupFailedLine =
         "Programowanie nie zostało rozpoczęte: nie udało się wykonać kopii ustawień modułu.",
     .backupFailedCaption = "Kopia ustawień modułu",

@@ -102,7 +102,6 @@ const SafeTextRow<ModuleMenuTexts> kModuleMenuRows[] = {
     {"verifyBytesDiffer", &ModuleMenuTexts::verifyBytesDiffer, false},
     {"verifyNotDone", &ModuleMenuTexts::verifyNotDone, false},
     {"backupSaved", &ModuleMenuTexts::backupSaved, false},
-    {"backupNotProgrammed", &ModuleMenuTexts::backupNotProgrammed, false},
     {"backupFailedLine", &ModuleMenuTexts::backupFailedLine, false},
     {"backupFailedCaption", &ModuleMenuTexts::backupFailedCaption, false},
     {"backupFailedText", &ModuleMenuTexts::backupFailedText, false},
