@@ -35,11 +35,12 @@ using zentaro::bench::median;
 using zentaro::bench::runAheadOfOthers;
 using zentaro::bench::spread;
 
+using zentaro::bench::Exchange;
+using zentaro::bench::report;
 using zentaro::bench::startWithPath;
 
 namespace {
 
-constexpr double kByteMs = 10.0 * 1000.0 / 115200.0;
 constexpr int kClientTimeoutMs = 60000;
 
 // ---- The minimal client: the exchanges with nothing but the port's reads and writes ---------
@@ -105,48 +106,11 @@ int floorClient(const char* port) {
 
 // ---- The line and its reports ------------------------------------------------------------
 
-struct Exchange {
-    std::string kind;
-    long out = 0;
-    long in = 0;
-    double spanMs = 0;
-    double lateMs = 0; // the line's own share of the span
-    std::vector<double> gapsMs;
-
-    double wireMs() const { return double(out + in) * kByteMs; }
-};
-
 // Empties what a helper has written, so that its output never fills up and holds it.
 void drain(QProcess& p) {
     while (p.waitForReadyRead(0))
         p.readAll();
     p.readAll();
-}
-
-std::vector<Exchange> report(QProcess& relay) {
-    relay.write("report\n");
-    std::vector<Exchange> result;
-    for (;;) {
-        while (!relay.canReadLine())
-            if (!relay.waitForReadyRead(10000))
-                return result;
-        const QString line = QString::fromLocal8Bit(relay.readLine()).trimmed();
-        if (line == "end")
-            return result;
-        const QStringList f = line.split(' ');
-        if (f.size() < 10)
-            continue;
-        Exchange e;
-        e.kind = f[0].toStdString();
-        e.out = f[2].toLong();
-        e.in = f[4].toLong();
-        e.spanMs = f[6].toDouble() / 1e6;
-        e.lateMs = f[8].toDouble() / 1e6;
-        if (f.size() > 10)
-            for (const QString& g : f[10].split(','))
-                e.gapsMs.push_back(g.toDouble() / 1e6);
-        result.push_back(e);
-    }
 }
 
 struct Client {

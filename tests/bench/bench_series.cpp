@@ -31,36 +31,11 @@
 using zentaro::bench::runAheadOfOthers;
 using zentaro::bench::spread;
 
+using zentaro::bench::Exchange;
+using zentaro::bench::report;
 using zentaro::bench::startWithPath;
 
 namespace {
-
-constexpr double kByteMs = 10.0 * 1000.0 / 115200.0;
-
-struct Exchange {
-    std::string kind;
-    long out = 0;
-    long in = 0;
-    double spanMs = 0;
-    double wireMs() const { return double(out + in) * kByteMs; }
-};
-
-std::vector<Exchange> report(QProcess& relay) {
-    relay.write("report\n");
-    std::vector<Exchange> result;
-    for (;;) {
-        while (!relay.canReadLine())
-            if (!relay.waitForReadyRead(10000))
-                return result;
-        const QString line = QString::fromLocal8Bit(relay.readLine()).trimmed();
-        if (line == "end")
-            return result;
-        const QStringList f = line.split(' ');
-        if (f.size() < 10)
-            continue;
-        result.push_back({f[0].toStdString(), f[2].toLong(), f[4].toLong(), f[6].toDouble() / 1e6});
-    }
-}
 
 class Messages : public zentaro::link::PortMessages {
 public:
