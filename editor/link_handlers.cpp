@@ -74,17 +74,11 @@ void TGlownaF::CreatePacketSplitter() {
 
     connect(Link, &link::ModuleLink::lineAppended, this, &TGlownaF::AddInfoLine);
     connect(Link, &link::ModuleLink::progressLineAppended, this, [this](const QString& text) {
-        if (Painting->holding()) {
-            // Written a frame from now, or with the first progress after that.
-            HeldLines.append({text, true});
-            ProgressText->startFrame();
-            ProgressText->change(text);
-        } else {
-            AddInfoLine(text);
-            ProgressLine = ListBox1->model()->index(ListBox1->count() - 1, 0);
-            ProgressText->startFrame();
-        }
-        // The window is drawn a frame from now too, while the frames begin.
+        // The new line is written a frame from now, or with the first progress after that,
+        // and the window drawn then too, while the frames begin.
+        HeldLines.append({text, true});
+        ProgressText->startFrame();
+        ProgressText->change(text);
         Painting->startFrame();
     });
     ProgressText = new PacedText(

@@ -240,6 +240,10 @@ void TGlownaF::TrimInfoList() {
     if (ProgressText)
         ProgressText->flush();
     WriteHeldLines();
+    DropOldestInfoLine();
+}
+
+void TGlownaF::DropOldestInfoLine() {
     if (ListBox1->count() >= kInfoListLines)
         delete ListBox1->takeItem(0);
 }
@@ -257,8 +261,7 @@ void TGlownaF::AddInfoLine(const QString& line) {
 void TGlownaF::WriteHeldLines() {
     const QList<HeldLine> lines = std::exchange(HeldLines, {});
     for (const HeldLine& line : lines) {
-        if (ListBox1->count() >= kInfoListLines)
-            delete ListBox1->takeItem(0);
+        DropOldestInfoLine();
         ListBox1->addItem(line.text);
         if (line.progress)
             ProgressLine = ListBox1->model()->index(ListBox1->count() - 1, 0);

@@ -207,6 +207,8 @@ public:
     };
     QList<HeldLine> HeldLines;
     void WriteHeldLines();
+    // Deletes the oldest line of ListBox1 when it holds 7 or more.
+    void DropOldestInfoLine();
 
     // A unit of a series runs (series_window.cpp): the link buttons and the "Moduł" menu's
     // entries are off, as during the window's own exchanges.
