@@ -153,7 +153,9 @@ struct Block {
     const TableLayout* table = nullptr;
     std::size_t from = 0; // the group's rows [from, to)
     std::size_t to = 0;
-    bool first = false; // the table's first group: the heading row comes before it
+
+    // The table's first group: the heading row comes before it.
+    bool first() const { return table && from == 0; }
 };
 
 // Rows that belong together on one page: a group's heading row with the rows up to the next
@@ -202,7 +204,7 @@ public:
         if (b.text)
             return b.text->height();
         const TableLayout& t = *b.table;
-        const double head = b.first ? t.headerHeight : 0;
+        const double head = b.first() ? t.headerHeight : 0;
         if (whole(b))
             return head + t.rows(b.from, b.to);
         return head + t.rows(b.from, t.segmentEnd(b.from, b.to));
@@ -278,8 +280,7 @@ private:
             b.table = &l;
             b.from = starts[g];
             b.to = g + 1 < starts.size() ? starts[g + 1] : rows;
-            b.first = g == 0;
-            b.top = b.first ? kTableMargin : 0;
+            b.top = g == 0 ? kTableMargin : 0;
             b.bottom = g + 1 == starts.size() ? kTableMargin : 0;
             blocks_.push_back(b);
         }
@@ -397,7 +398,7 @@ private:
             return;
         }
         const TableLayout& t = *b.table;
-        if (b.first || atTop())
+        if (b.first() || atTop())
             header(t);
         const bool whole = content_.whole(b);
         for (std::size_t r = b.from; r < b.to; r = t.segmentEnd(r, b.to)) {
